@@ -1,0 +1,17 @@
+#pragma once
+#include "core/platform/instancelock.h"
+
+namespace hv {
+
+class FakeInstanceLock : public InstanceLock {
+public:
+    bool tryAcquire() override
+    {
+        ++calls;
+        return !heldElsewhere;
+    }
+    bool heldElsewhere = false;
+    int calls = 0;
+};
+
+} // namespace hv

@@ -1,0 +1,21 @@
+#pragma once
+#include "core/platform/instancelock.h"
+#include <QString>
+
+namespace hv {
+
+// flock on "yrdelt" in $XDG_RUNTIME_DIR (or the per-user temp dir): the kernel drops the
+// lock when the process dies, however it dies, so a crash never leaves a stale lock.
+class LockFileInstance : public InstanceLock {
+public:
+    explicit LockFileInstance(QString path = defaultPath());
+    ~LockFileInstance() override;
+    bool tryAcquire() override;
+    static QString defaultPath();
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace hv
