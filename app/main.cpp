@@ -1,1 +1,60 @@
-int main() { return 0; }
+// Builds the application and wires the subsystems into the clock window.
+#include "core/configfile.h"
+#include "core/mainwindow.h"
+#include "core/platform/linux/lockfileinstance.h"
+#include "core/platform/linux/qtdialogs.h"
+#include "core/platform/linux/qttrayicon.h"
+#include "core/platform/linux/systemclock.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+using namespace hv;
+
+namespace {
+
+void installFonts()
+{
+    // The face names the settings file and the design use, mapped onto installed CJK faces.
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"),
+                               {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    QFont::insertSubstitutions(QStringLiteral("宋体"),
+                               {QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC")});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("horavox"));
+    app.setQuitOnLastWindowClosed(false); // the clock may run with no window shown
+    QTranslator qtText;
+    if (qtText.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtText);
+    installFonts();
+
+    SystemClock clock;
+    QtDialogs dialogs;
+    LockFileInstance lock;
+    QtTrayIcon tray;
+    ConfigFile config;
+
+    MainWindow::Hooks hooks;
+    hooks.weekdayName = [](int weekday) { return QString(QStringLiteral("日一二三四五六")[(weekday + 6) % 7]); };
+
+    MainWindow window(config, clock, tray, hooks);
+    switch (runStartup(window, config, lock, dialogs)) {
+    case StartupOutcome::AnotherCopy:
+    case StartupOutcome::ConfigCreated:
+        return 0;
+    case StartupOutcome::RunningNoConfig:
+        break;
+    case StartupOutcome::Running:
+        window.show();
+        break;
+    }
+    return app.exec();
+}

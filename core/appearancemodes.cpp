@@ -1,0 +1,83 @@
+#include "core/appearancemodes.h"
+
+#include "core/configfile.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace hv {
+
+void AppearanceModes::applyWindowTransparency(int alpha, bool clickThrough)
+{
+    m_state.kind = LayeredState::Kind::Alpha;
+    m_state.alpha = alpha;
+    m_state.clickThrough = clickThrough;
+    changed();
+}
+
+void AppearanceModes::applyColourKey()
+{
+    m_state.kind = LayeredState::Kind::ColourKey;
+    changed();
+}
+
+void AppearanceModes::toggleAlwaysOnTop()
+{
+    m_topMark = !m_topMark;
+    m_state.alwaysOnTop = m_topMark;
+    changed();
+    m_config.writeSwitch(key::AlwaysOnTop, m_topMark);
+}
+
+void AppearanceModes::toggleClickThrough()
+{
+    m_clickMark = !m_clickMark;
+    applyWindowTransparency(m_startupOpacity, m_clickMark);
+    m_config.writeSwitch(key::ClickThrough, m_clickMark);
+    // Re-applying the alpha removed the colour key; only an exact "开" brings it back.
+    if (m_config.text(key::BackgroundTransparent) == QStringLiteral("开"))
+        applyColourKey();
+}
+
+void AppearanceModes::toggleBackgroundTransparency()
+{
+    m_bgMark = !m_bgMark;
+    if (m_bgMark) {
+        applyColourKey();
+    } else {
+        // Deliberately 150, not the stored opacity: the next opacity save or restart restores it.
+        m_state.kind = LayeredState::Kind::Alpha;
+        m_state.alpha = 150;
+        changed();
+    }
+    m_config.writeSwitch(key::BackgroundTransparent, m_bgMark);
+}
+
+void AppearanceModes::changed()
+{
+    if (onChanged)
+        onChanged(m_state);
+}
+
+int mulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    const long long p = (long long)number * numerator;
+    long long q = std::llabs(p) + std::llabs((long long)denominator) / 2;
+    q /= std::llabs((long long)denominator);
+    return int(((p < 0) != (denominator < 0)) ? -q : q);
+}
+
+int roundCornerEllipse(int width, int height)
+{
+    return std::min(width / 5, height / 5);
+}
+
+std::array<Point, 5> foldedCornerOutline(int width, int height)
+{
+    return {Point{mulDiv(6553, width, 32767), 0}, Point{0, mulDiv(6553, height, 32767)}, Point{0, height},
+            Point{width, height}, Point{width, 0}};
+}
+
+} // namespace hv

@@ -1,0 +1,53 @@
+#include "core/clockfaceelement.h"
+
+namespace hv {
+
+QColor colourFromBgr(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+int bgrFromColour(const QColor &c)
+{
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+ClockFaceElement::ClockFaceElement(Element e, QWidget *parent) : QLabel(parent), m_element(e)
+{
+    const ElementDesign &d = designOf(e);
+    setObjectName(objectNameOf(e));
+    setAccessibleDescription(objectName());
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+    QFont f(QString::fromUtf16(d.face));
+    f.setBold(d.bold);
+    setFont(f);
+    setGeometry(d.x, d.y, d.width, d.height);
+    setText(QString::fromUtf16(d.designText));
+}
+
+void ClockFaceElement::setTextColour(int bgr)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colourFromBgr(bgr));
+    setPalette(p);
+}
+
+void ClockFaceElement::setFontSize(int points)
+{
+    QFont f = font();
+    // Qt refuses sizes below 1; a stored 0 shows the smallest text rather than a default one.
+    f.setPointSize(qMax(1, points));
+    setFont(f);
+}
+
+void ClockFaceElement::setItalic(bool on)
+{
+    QFont f = font();
+    f.setItalic(on);
+    setFont(f);
+}
+
+} // namespace hv

@@ -1,0 +1,26 @@
+#pragma once
+#include "core/elements.h"
+#include <QLabel>
+
+namespace hv {
+
+// A transparent label of the clock face: its text is drawn straight over the window's
+// background colour or picture.
+class ClockFaceElement : public QLabel {
+    Q_OBJECT
+public:
+    ClockFaceElement(Element e, QWidget *parent);
+    Element element() const { return m_element; }
+    void setTextColour(int bgr);
+    void setFontSize(int points);
+    void setItalic(bool on);
+
+private:
+    Element m_element;
+};
+
+// 0x00BBGGRR, as stored, to a colour.
+QColor colourFromBgr(int bgr);
+int bgrFromColour(const QColor &c);
+
+} // namespace hv

@@ -1,0 +1,422 @@
+#include "core/mainwindow.h"
+
+#include "core/clockfaceelement.h"
+#include "core/platform/clock.h"
+#include "core/platform/trayicon.h"
+#include "core/timeutil.h"
+#include "core/trayiconimage.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+
+namespace hv {
+
+namespace {
+QString twoDigits(int v)
+{
+    return (QStringLiteral("00") + QString::number(v)).right(2);
+}
+} // namespace
+
+MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &tray, Hooks hooks)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_config(config), m_clock(clock),
+      m_tray(tray), m_hooks(std::move(hooks)), m_modes(config)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setAccessibleDescription(objectName());
+    setWindowTitle(QStringLiteral("语音报时"));
+    setGeometry(50, 50, 399, 170);
+    createWinId(); // the platform window carries the input and stacking flags
+
+    for (Element e : allElements) {
+        auto *label = new ClockFaceElement(e, this);
+        label->installEventFilter(this);
+        m_elements[e] = label;
+    }
+    buildMenu();
+
+    m_tick.setSingleShot(true);
+    m_tick.setTimerType(Qt::PreciseTimer);
+    connect(&m_tick, &QTimer::timeout, this, &MainWindow::tick);
+
+    m_tray.onEvent = [this](int code) {
+        if (code == TrayIcon::LeftUp)
+            toggleShown();
+        else if (code == TrayIcon::RightUp)
+            popUpMenu(QCursor::pos());
+    };
+    m_modes.onChanged = [this](const LayeredState &s) { renderModes(s); };
+}
+
+MainWindow::~MainWindow() = default;
+
+ClockFaceElement *MainWindow::element(Element e) const
+{
+    return m_elements.at(e);
+}
+
+void MainWindow::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("菜单"));
+    struct Item {
+        const char16_t *caption;
+        bool check;
+        std::function<void()> run;
+    };
+    auto hook = [this](std::function<void()> Hooks::*member) {
+        return [this, member] {
+            if (m_hooks.*member)
+                (m_hooks.*member)();
+        };
+    };
+    const Item items[] = {
+        {u"设置", false, hook(&Hooks::openSettings)},
+        {nullptr, false, {}},
+        {u"隐藏", false, [this] { hide(); }},
+        {u"置顶显示", true, [this] { toggleAlwaysOnTop(); }},
+        {u"穿透鼠标", true, [this] { toggleClickThrough(); }},
+        {u"背景透明", true, [this] { toggleBackgroundTransparency(); }},
+        {nullptr, false, {}},
+        {u"点击时间报时", true, hook(&Hooks::toggleClickToSpeak)},
+        {u"整点报时(默认)", false, {}}, // the hourly chime cannot be switched off
+        {u"半点报时", true, hook(&Hooks::toggleHalfHourChime)},
+        {u"关闭闹钟", false, hook(&Hooks::stopAlarm)},
+        {nullptr, false, {}},
+        {u"显示天气", true, hook(&Hooks::toggleWeather)},
+        {u"刷新天气", false, hook(&Hooks::refreshWeather)},
+        {nullptr, false, {}},
+        {u"退出", false, [this] { exitProgram(); }},
+    };
+    for (const Item &it : items) {
+        if (!it.caption) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction *a = m_menu->addAction(QString::fromUtf16(it.caption));
+        a->setObjectName(a->text());
+        a->setCheckable(it.check);
+        const bool check = it.check;
+        connect(a, &QAction::triggered, this, [a, check, run = it.run] {
+            // The owner of the mode decides the mark; undo Qt's own flip first.
+            if (check)
+                a->setChecked(!a->isChecked());
+            if (run)
+                run();
+        });
+    }
+}
+
+QAction *MainWindow::menuAction(const QString &caption) const
+{
+    for (QAction *a : m_menu->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+void MainWindow::syncMarks()
+{
+    menuAction(QStringLiteral("置顶显示"))->setChecked(m_modes.alwaysOnTopMark());
+    menuAction(QStringLiteral("穿透鼠标"))->setChecked(m_modes.clickThroughMark());
+    menuAction(QStringLiteral("背景透明"))->setChecked(m_modes.backgroundTransparentMark());
+}
+
+void MainWindow::startTick()
+{
+    armTick();
+}
+
+void MainWindow::armTick()
+{
+    // Fire just after the next wall-clock second, so the shown second changes with the real one.
+    const int ms = 1000 - m_clock.now().time().msec();
+    m_tick.start(ms + 2);
+}
+
+void MainWindow::tick()
+{
+    armTick();
+    const QDateTime now = m_clock.now();
+    const DateTimeParts p = partsOf(now);
+    element(Element::Time)->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second));
+    refreshClockFace();
+    if (m_hooks.everySecond)
+        m_hooks.everySecond(now);
+    if (m_modes.state().kind == LayeredState::Kind::ColourKey)
+        updateColourKeyMask();
+    Q_EMIT ticked();
+}
+
+void MainWindow::refreshClockFace()
+{
+    const QString memo = m_config.multiLine(key::Memo);
+    const QDateTime now = m_clock.now();
+    const DateTimeParts p = partsOf(now);
+    element(Element::Date)->setText(QStringLiteral("%1-%2-%3").arg(p.year).arg(p.month).arg(p.day));
+    if (m_hooks.weekdayName)
+        element(Element::Weekday)->setText(QStringLiteral("星期") + m_hooks.weekdayName(p.weekday));
+    QString shownMemo = memo;
+    element(Element::Memo)->setText(shownMemo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (m_hooks.lunarText)
+        element(Element::Lunar)->setText(m_hooks.lunarText(now));
+}
+
+void MainWindow::showTrayIcon()
+{
+    m_tray.show(trayIcon(), QStringLiteral("语音报时"));
+}
+
+void MainWindow::exitProgram()
+{
+    m_tray.remove();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::setPosition(int x, int y)
+{
+    move(x, y);
+}
+
+void MainWindow::setElementColour(Element e, int bgr)
+{
+    element(e)->setTextColour(bgr);
+}
+
+void MainWindow::setBackgroundColour(int bgr)
+{
+    m_backgroundBgr = bgr;
+    update();
+}
+
+void MainWindow::setSize(int width, int height)
+{
+    resize(width, height);
+}
+
+void MainWindow::setElementPlace(Element e, int x, int y)
+{
+    element(e)->move(x, y);
+}
+
+void MainWindow::setElementFontSize(Element e, int points)
+{
+    element(e)->setFontSize(points);
+}
+
+void MainWindow::setShape(int shape)
+{
+    m_shape = shape;
+    applyShapeMask();
+}
+
+void MainWindow::setTimeItalic(bool on)
+{
+    element(Element::Time)->setItalic(on);
+}
+
+void MainWindow::setBackgroundPicture(const QByteArray &imageBytes)
+{
+    m_picture = QPixmap();
+    if (!imageBytes.isEmpty())
+        m_picture.loadFromData(imageBytes);
+    update();
+    updateColourKeyMask();
+}
+
+void MainWindow::hideWeather()
+{
+    element(Element::Weather)->hide();
+}
+
+void MainWindow::toggleWeather()
+{
+    if (m_hooks.toggleWeather)
+        m_hooks.toggleWeather();
+}
+
+void MainWindow::refreshWeather()
+{
+    if (m_hooks.refreshWeather)
+        m_hooks.refreshWeather();
+}
+
+void MainWindow::toggleAlwaysOnTop()
+{
+    m_modes.toggleAlwaysOnTop();
+    syncMarks();
+}
+
+void MainWindow::toggleClickThrough()
+{
+    m_modes.toggleClickThrough();
+    syncMarks();
+}
+
+void MainWindow::toggleBackgroundTransparency()
+{
+    m_modes.toggleBackgroundTransparency();
+    syncMarks();
+}
+
+void MainWindow::toggleHalfHourChime()
+{
+    if (m_hooks.toggleHalfHourChime)
+        m_hooks.toggleHalfHourChime();
+}
+
+void MainWindow::renderModes(const LayeredState &s)
+{
+    setWindowOpacity(s.kind == LayeredState::Kind::Alpha ? qBound(0, s.alpha, 255) / 255.0 : 1.0);
+    if (QWindow *w = windowHandle()) {
+        w->setFlag(Qt::WindowTransparentForInput, s.clickThrough);
+        w->setFlag(Qt::WindowStaysOnTopHint, s.alwaysOnTop);
+    }
+    applyShapeMask();
+}
+
+void MainWindow::updateColourKeyMask()
+{
+    if (m_modes.state().kind == LayeredState::Kind::ColourKey)
+        applyShapeMask();
+}
+
+void MainWindow::applyShapeMask()
+{
+    const int w = width(), h = height();
+    QRegion region;
+    if (m_shape == 2) {
+        const int e = roundCornerEllipse(w, h);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, w, h), e / 2.0, e / 2.0);
+        region = QRegion(path.toFillPolygon().toPolygon());
+    } else if (m_shape == 19) {
+        QPolygon poly;
+        for (const Point &p : foldedCornerOutline(w, h))
+            poly << QPoint(p.x, p.y);
+        region = QRegion(poly);
+    }
+    if (m_modes.state().kind == LayeredState::Kind::ColourKey && w > 0 && h > 0) {
+        QImage face(size(), QImage::Format_RGB32);
+        render(&face, {}, {}, DrawWindowBackground | DrawChildren | IgnoreMask);
+        const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskOutColor);
+        const QRegion visible(QBitmap::fromImage(keep));
+        region = region.isEmpty() ? visible : region.intersected(visible);
+        if (region.isEmpty())
+            region = QRegion(0, 0, 1, 1); // an empty mask would mean "no mask" and show everything
+    }
+    if (region.isEmpty())
+        clearMask();
+    else
+        setMask(region);
+}
+
+void MainWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), colourFromBgr(m_backgroundBgr));
+    if (!m_picture.isNull())
+        p.drawPixmap(0, 0, m_picture); // at the top-left corner, natural size
+}
+
+void MainWindow::resizeEvent(QResizeEvent *)
+{
+    applyShapeMask();
+}
+
+void MainWindow::moveEvent(QMoveEvent *)
+{
+    if (m_hooks.moved)
+        m_hooks.moved(frameGeometry());
+}
+
+void MainWindow::toggleShown()
+{
+    setVisible(!isVisible());
+}
+
+void MainWindow::popUpMenu(const QPoint &globalPos)
+{
+    m_menu->popup(globalPos);
+}
+
+void MainWindow::dragWindow(const QPoint &globalPressPos)
+{
+    if (QWindow *w = windowHandle(); w && w->startSystemMove())
+        return;
+    m_manualDrag = true;
+    m_dragOffset = globalPressPos - pos();
+    grabMouse();
+}
+
+void MainWindow::leftPressed(Element *e, const QPoint &globalPos)
+{
+    if (!e) {
+        dragWindow(globalPos);
+        return;
+    }
+    switch (*e) {
+    case Element::Time:
+        if (!(m_hooks.timePressed && m_hooks.timePressed()))
+            dragWindow(globalPos);
+        break;
+    case Element::Lunar:
+        if (m_hooks.lunarPressed)
+            m_hooks.lunarPressed();
+        break;
+    case Element::Weather:
+        break;
+    default:
+        dragWindow(globalPos);
+        break;
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *label = qobject_cast<ClockFaceElement *>(watched);
+    if (!label || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
+        return QWidget::eventFilter(watched, event);
+    auto *me = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        Element e = label->element();
+        leftPressed(&e, me->globalPosition().toPoint());
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::RightButton) {
+        popUpMenu(me->globalPosition().toPoint());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        leftPressed(nullptr, event->globalPosition().toPoint());
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_manualDrag)
+        move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_manualDrag && event->button() == Qt::LeftButton) {
+        m_manualDrag = false;
+        releaseMouse();
+        return;
+    }
+    if (event->button() == Qt::RightButton)
+        popUpMenu(event->globalPosition().toPoint());
+}
+
+} // namespace hv

@@ -1,0 +1,127 @@
+#pragma once
+// The clock window: six texts over a borderless background, a pop-up menu and a tray icon.
+// Subsystems outside core reach it through `Hooks`, set by the application before start-up.
+#include "core/appearancemodes.h"
+#include "core/configfile.h"
+#include "core/startup.h"
+
+#include <QDateTime>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+class QMenu;
+class QAction;
+
+namespace hv {
+
+class Clock;
+class ClockFaceElement;
+class Dialogs;
+class TrayIcon;
+
+class MainWindow : public QWidget, public ClockWindowView {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<QString(int weekday)> weekdayName; // 1 = Sunday
+        std::function<QString(const QDateTime &)> lunarText;
+        std::function<void(const QDateTime &)> everySecond; // after the face is refreshed
+        std::function<bool()> timePressed;                    // true: handled, false: drag
+        std::function<void()> lunarPressed;
+        std::function<void(const QRect &)> moved;           // the window's new frame
+        std::function<void()> openSettings;
+        std::function<void()> toggleClickToSpeak;
+        std::function<void()> toggleHalfHourChime;
+        std::function<void()> stopAlarm;
+        std::function<void()> toggleWeather;
+        std::function<void()> refreshWeather;
+    };
+
+    MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &tray, Hooks hooks = {});
+    ~MainWindow() override;
+
+    ClockFaceElement *element(Element e) const;
+    QMenu *menu() const { return m_menu; }
+    // A menu item by its caption, for the check marks the subsystems keep.
+    QAction *menuAction(const QString &caption) const;
+    AppearanceModes &modes() { return m_modes; }
+    const ConfigFile &config() const { return m_config; }
+    Hooks &hooks() { return m_hooks; }
+    int shape() const { return m_shape; }
+    int backgroundBgr() const { return m_backgroundBgr; }
+
+    void tick();
+    void exitProgram();
+    void popUpMenu(const QPoint &globalPos);
+    void toggleShown();
+    // Starts moving the window with the mouse, as if its title bar had been grabbed.
+    void dragWindow(const QPoint &globalPressPos);
+    // The colour key's cut-out follows the face; call after anything on it changed.
+    void updateColourKeyMask();
+
+    // ClockWindowView
+    void setPosition(int x, int y) override;
+    void setStartupOpacity(int alpha) override { m_modes.setStartupOpacity(alpha); }
+    void applyWindowTransparency(int alpha, bool clickThrough) override
+    {
+        m_modes.applyWindowTransparency(alpha, clickThrough);
+    }
+    void startTick() override;
+    void refreshClockFace() override;
+    void showTrayIcon() override;
+    void setElementColour(Element e, int bgr) override;
+    void setBackgroundColour(int bgr) override;
+    void setSize(int width, int height) override;
+    void setElementPlace(Element e, int x, int y) override;
+    void setElementFontSize(Element e, int points) override;
+    void setShape(int shape) override;
+    void setTimeItalic(bool on) override;
+    void setBackgroundPicture(const QByteArray &imageBytes) override;
+    void hideWeather() override;
+    void toggleWeather() override;
+    void refreshWeather() override;
+    void toggleAlwaysOnTop() override;
+    void toggleClickThrough() override;
+    void toggleBackgroundTransparency() override;
+    void toggleHalfHourChime() override;
+
+Q_SIGNALS:
+    void ticked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildMenu();
+    void armTick();
+    void renderModes(const LayeredState &s);
+    void applyShapeMask();
+    void leftPressed(Element *e, const QPoint &globalPos);
+    void syncMarks();
+
+    const ConfigFile &m_config;
+    const Clock &m_clock;
+    TrayIcon &m_tray;
+    Hooks m_hooks;
+    AppearanceModes m_modes;
+    std::map<Element, ClockFaceElement *> m_elements;
+    QMenu *m_menu = nullptr;
+    QTimer m_tick;
+    int m_shape = 0;
+    int m_backgroundBgr = 0;
+    QPixmap m_picture;
+    QPoint m_dragOffset;
+    bool m_manualDrag = false;
+};
+
+} // namespace hv
