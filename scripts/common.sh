@@ -1,0 +1,34 @@
+# Shared by run.sh and test.sh: install what is missing, then build.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD="$ROOT/build"
+
+PACKAGES=(
+  cmake g++ pkg-config make
+  qt6-base-dev qt6-translations-l10n
+  libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev duktape-dev libjs-json
+  fonts-wqy-microhei fonts-arphic-uming fonts-noto-cjk
+  xvfb xauth openbox xcompmgr trayer xdotool xclip imagemagick x11-utils
+  dbus at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
+  pulseaudio pulseaudio-utils faketime python3-dbusmock
+  espeak-ng sox
+)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build_release() {
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$BUILD" -j"$(nproc)"
+}

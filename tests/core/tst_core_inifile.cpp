@@ -1,0 +1,238 @@
+#include "core/configfile.h"
+#include "core/inifile.h"
+#include "core/textutil.h"
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace hv;
+
+namespace {
+QByteArray gbk(const char *utf8)
+{
+    return toGbk(QString::fromUtf8(utf8));
+}
+QByteArray slurp(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+void spit(const QString &path, const QByteArray &b)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
+} // namespace
+
+class IniFileTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("install.ini")); }
+
+private Q_SLOTS:
+    void init() { QFile::remove(path()); }
+
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QByteArray base = gbk("[设置]\r\n城市=广州\r\nAbc=1\r\n");
+        QTest::newRow("plain") << base << "设置" << "城市" << "广州";
+        QTest::newRow("key without regard to case") << base << "设置" << "aBC" << "1";
+        QTest::newRow("section without regard to case") << gbk("[Main]\r\nk=v\r\n") << "MAIN" << "K" << "v";
+        QTest::newRow("blanks around name and value") << gbk("[ 设置 ]\r\n  城市 \t=  深圳  \r\n") << "设置" << "城市" << "深圳";
+        QTest::newRow("full-width blanks trimmed") << gbk("[设置]\r\n城市=\u3000深圳\u3000\r\n") << "设置" << "城市" << "深圳";
+        QTest::newRow("everything after the first =") << gbk("[设置]\r\nk=a=b\r\n") << "设置" << "k" << "a=b";
+        QTest::newRow("empty value") << gbk("[设置]\r\n开启置顶=\r\n") << "设置" << "开启置顶" << "";
+        QTest::newRow("missing key") << base << "设置" << "窗口宽度" << "";
+        QTest::newRow("missing section") << base << "其他" << "城市" << "";
+        QTest::newRow("key of another section") << gbk("[a]\r\nk=1\r\n[b]\r\nj=2\r\n") << "b" << "k" << "";
+        QTest::newRow("first of two equal keys") << gbk("[s]\r\nk=1\r\nk=2\r\n") << "s" << "k" << "1";
+        QTest::newRow("LF only") << gbk("[s]\nk=1\nj=2\n") << "s" << "j" << "2";
+        QTest::newRow("CR only") << gbk("[s]\rk=1\rj=2") << "s" << "j" << "2";
+        QTest::newRow("no line end at the end") << gbk("[s]\r\nk=last") << "s" << "k" << "last";
+        QTest::newRow("garbage lines ignored") << QByteArray("\x01\x02 junk\r\n[s]\r\nnoequals\r\n\xff\xfe=\r\nk=7\r\n")
+                                               << "s" << "k" << "7";
+        QTest::newRow("invalid bytes in the value") << QByteArray("[s]\r\nk=a\xff" "b\r\n") << "s" << "k"
+                                                    << QStringLiteral("a\uFFFDb");
+    }
+    void read()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        spit(path(), file);
+        QCOMPARE(IniFile(path()).read(section, key), value);
+    }
+
+    void readMissingFile() { QCOMPARE(IniFile(path()).read(QStringLiteral("s"), QStringLiteral("k")), QString()); }
+
+    void readLimit()
+    {
+        // 10,239 bytes at most, and never half a character.
+        spit(path(), "[s]\r\nk=" + QByteArray(20000, 'x') + "\r\nc=" + gbk("中").repeated(6000) + "\r\n");
+        QCOMPARE(IniFile(path()).read(QStringLiteral("s"), QStringLiteral("k")).size(), 10239);
+        QCOMPARE(gbkLength(IniFile(path()).read(QStringLiteral("s"), QStringLiteral("c"))), 10238);
+    }
+
+    void write_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("replace in place, other lines byte for byte")
+            << QByteArray("; note \xff\r\n[s]\r\na=1\r\nK = old \r\nb=2\n\r\n") << "s" << "k" << "new"
+            << QByteArray("; note \xff\r\n[s]\r\na=1\r\nk=new\r\nb=2\n\r\n");
+        QTest::newRow("new key after the section's last entry")
+            << gbk("[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n") << "s" << "c" << "3" << gbk("[s]\r\na=1\r\nc=3\r\n\r\n[t]\r\nb=2\r\n");
+        QTest::newRow("new key before trailing empty lines")
+            << gbk("[设置]\r\na=1\r\n\r\n\r\n") << "设置" << "b" << "2" << gbk("[设置]\r\na=1\r\nb=2\r\n\r\n\r\n");
+        QTest::newRow("new key after an unterminated last line")
+            << gbk("[s]\r\na=1") << "s" << "b" << "2" << gbk("[s]\r\na=1\r\nb=2\r\n");
+        QTest::newRow("new section at the end") << gbk("[s]\r\na=1\r\n") << "设置" << "城市" << "北京"
+                                                << gbk("[s]\r\na=1\r\n[设置]\r\n城市=北京\r\n");
+        QTest::newRow("missing file is created") << QByteArray() << "设置" << "城市" << "北京"
+                                                 << gbk("[设置]\r\n城市=北京\r\n");
+        QTest::newRow("line breaks in a value stay on one line")
+            << gbk("[s]\r\n") << "s" << "k" << "a\r\nb\nc" << gbk("[s]\r\nk=a#?b#?c\r\n");
+    }
+    void write()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        if (!before.isNull())
+            spit(path(), before);
+        QVERIFY(IniFile(path()).write(section, key, value));
+        QCOMPARE(slurp(path()), after);
+    }
+
+    void failedWriteKeepsOldFile()
+    {
+        // A directory in the way of the temporary file's rename makes the write fail, as a
+        // read-only folder would for an ordinary user.
+        const QString blocked = m_dir.filePath(QStringLiteral("blocked"));
+        QDir().mkpath(blocked + QStringLiteral("/inner"));
+        QVERIFY(!IniFile(blocked).write(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY(QFileInfo(blocked).isDir());
+        QVERIFY(!IniFile(m_dir.filePath(QStringLiteral("no/such/dir/x.ini")))
+                     .write(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v")));
+    }
+
+    void readSeesLatestWrite()
+    {
+        IniFile a(path()), b(path());
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(a.write(QStringLiteral("s"), QStringLiteral("k"), QString::number(i)));
+            QCOMPARE(b.read(QStringLiteral("s"), QStringLiteral("k")), QString::number(i));
+        }
+    }
+};
+
+class ConfigFileTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("install.ini")); }
+
+private Q_SLOTS:
+    void init() { QFile::remove(path()); }
+
+    void defaultText()
+    {
+        const QByteArray d = ConfigFile::defaultConfigText();
+        QCOMPARE(d.size(), 734);
+        QCOMPARE(QCryptographicHash::hash(d, QCryptographicHash::Sha256).toHex(),
+                 QByteArray("18d42977fc441bd4f59476fa6ad799b5ac681fad6cde6bea4c892a9f2e9c481f"));
+        QVERIFY(d.startsWith(gbk("[设置]\r\n城市=广州\r\n")));
+        QVERIFY(d.endsWith(gbk("备忘录=写入信息!!!\r\n\r\n\r\n\r\n\r\n")));
+        ConfigFile c(path());
+        QVERIFY(c.writeDefaults());
+        QCOMPARE(slurp(path()), d);
+        QCOMPARE(c.number(key::WindowWidth), 400);
+        QCOMPARE(c.text(key::RingTone), QStringLiteral("打开铃声地址（默认布谷声+立即报时）.."));
+        QVERIFY(c.text(key::AlarmTime).isEmpty());
+    }
+
+    void forms_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("flagOn");
+        QTest::newRow("off") << QStringLiteral("关") << false << 0 << false;
+        QTest::newRow("on") << QStringLiteral("开") << true << 0 << false;
+        QTest::newRow("empty counts as on") << QString() << true << 0 << false;
+        QTest::newRow("anything else is on") << QStringLiteral("关 x") << true << 0 << false;
+        QTest::newRow("one") << QStringLiteral("1") << true << 1 << true;
+        QTest::newRow("font size abc") << QStringLiteral("abc") << true << 0 << false;
+        QTest::newRow("green") << QStringLiteral("65280") << true << 65280 << true;
+    }
+    void forms()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, switchOn);
+        QFETCH(int, number);
+        QFETCH(bool, flagOn);
+        ConfigFile c(path());
+        QVERIFY(c.write(QStringLiteral("k"), stored));
+        QCOMPARE(c.isOn(QStringLiteral("k")), switchOn);
+        QCOMPARE(c.number(QStringLiteral("k")), number);
+        QCOMPARE(c.flag(QStringLiteral("k")), flagOn);
+    }
+
+    void missingFileAndKeys()
+    {
+        ConfigFile c(path());
+        QVERIFY(!c.exists());
+        QVERIFY(c.isOn(key::AlwaysOnTop)); // a missing key reads as on
+        QCOMPARE(c.number(key::Opacity), 0);
+        QCOMPARE(c.multiLine(key::Memo), QString());
+    }
+
+    void multiLine()
+    {
+        ConfigFile c(path());
+        QVERIFY(c.writeMultiLine(key::Memo, QStringLiteral("第一行\r\n第二行\n第三行")));
+        QCOMPARE(c.text(key::Memo), QStringLiteral("第一行#?第二行#?第三行"));
+        QCOMPARE(c.multiLine(key::Memo), QStringLiteral("第一行\r\n第二行\r\n第三行"));
+        // "#?" typed by the user also becomes a line break, and only that exact pair does.
+        QVERIFY(c.write(key::Memo, QStringLiteral("a#?b#!c")));
+        QCOMPARE(c.multiLine(key::Memo), QStringLiteral("a\r\nb#!c"));
+    }
+
+    void switchWrites()
+    {
+        ConfigFile c(path());
+        QVERIFY(c.writeDefaults());
+        QVERIFY(c.writeSwitch(key::AlwaysOnTop, false));
+        QCOMPARE(c.text(key::AlwaysOnTop), QStringLiteral("关"));
+        QVERIFY(c.writeSwitch(key::AlwaysOnTop, true));
+        // The rest of the file is untouched by a switch write.
+        QCOMPARE(slurp(path()), ConfigFile::defaultConfigText());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    int rc = 0;
+    {
+        IniFileTest t;
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        ConfigFileTest t;
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    return rc;
+}
+#include "tst_core_inifile.moc"
