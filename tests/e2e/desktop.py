@@ -1,0 +1,145 @@
+"""A private virtual desktop for end-to-end tests of the real binary.
+
+Xvfb on a free display, openbox, xcompmgr and trayer, a private XDG_RUNTIME_DIR (so the
+single-instance lock is the test's own) and a temporary program folder holding a hard link
+of the binary. Everything started here is stopped on exit.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+DEFAULT_INI = os.path.join(ROOT, "resources", "install.ini")
+
+
+def wait_for(predicate, timeout=10.0, step=0.1, what="condition"):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+class Desktop:
+    def __init__(self, binary, tray=True, compositor=True, size="1280x800"):
+        self.binary = os.path.abspath(binary)
+        self.tray = tray
+        self.compositor = compositor
+        self.size = size
+        self.procs = []
+        self.tmp = tempfile.mkdtemp(prefix="horavox-e2e-")
+        self.env = dict(os.environ)
+
+    # -- lifecycle -------------------------------------------------------------------------
+    def __enter__(self):
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.size + "x24", "-nolisten", "tcp"],
+                                pass_fds=(w,), stderr=subprocess.DEVNULL)
+        os.close(w)
+        self.procs.append(xvfb)
+        with os.fdopen(r) as f:
+            display = f.readline().strip()
+        runtime = os.path.join(self.tmp, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.env.update(DISPLAY=":" + display, XDG_RUNTIME_DIR=runtime, HOME=os.path.join(self.tmp, "home"),
+                        XDG_CONFIG_HOME=os.path.join(self.tmp, "home", ".config"), QT_QPA_PLATFORM="xcb",
+                        LANG="C.UTF-8")
+        self.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        self.env.pop("AT_SPI_BUS_ADDRESS", None)
+        os.makedirs(self.env["HOME"], exist_ok=True)
+        self.spawn(["openbox"])
+        wait_for(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).find("window id") >= 0,
+                 what="window manager")
+        if self.compositor:
+            self.spawn(["xcompmgr"])
+        if self.tray:
+            self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                        "--height", "24", "--SetDockType", "true", "--transparent", "false"])
+        time.sleep(0.5)
+        return self
+
+    def __exit__(self, *exc):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+        for p in reversed(self.procs):
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def spawn(self, argv, env=None, **kw):
+        p = subprocess.Popen(argv, env=env or self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
+        self.procs.append(p)
+        return p
+
+    def run(self, argv, check=True, **kw):
+        r = subprocess.run(argv, env=self.env, capture_output=True, text=True, **kw)
+        if check and r.returncode != 0:
+            raise AssertionError(f"{argv} failed: {r.stderr}")
+        return r.stdout
+
+    # -- the program -----------------------------------------------------------------------
+    def program_dir(self, name="prog", ini=DEFAULT_INI):
+        """A program folder with a hard link of the binary and, unless ini is None, a settings file."""
+        d = os.path.join(self.tmp, name)
+        os.makedirs(d, exist_ok=True)
+        exe = os.path.join(d, "horavox")
+        try:
+            os.link(self.binary, exe)
+        except OSError:
+            shutil.copy2(self.binary, exe)
+        if ini is not None:
+            shutil.copyfile(ini, os.path.join(d, "install.ini"))
+        return d
+
+    def start_clock(self, prog_dir, prefix=(), env=None):
+        e = dict(self.env)
+        e.update(env or {})
+        return self.spawn(list(prefix) + [os.path.join(prog_dir, "horavox")], env=e)
+
+    # -- looking at the screen -------------------------------------------------------------
+    def windows(self, name):
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
+        return [w for w in out.split() if w]
+
+    def wait_window(self, name, timeout=10.0):
+        return wait_for(lambda: (self.windows(name) or [None])[0], timeout, what=f"window {name!r}")
+
+    def geometry(self, win):
+        out = self.run(["xdotool", "getwindowgeometry", "--shell", win])
+        g = dict(line.split("=", 1) for line in out.split())
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def key(self, win, *keys):
+        self.run(["xdotool", "windowactivate", "--sync", win], check=False)
+        self.run(["xdotool", "key", "--clearmodifiers", *keys])
+
+    def screenshot(self, path=None):
+        path = path or os.path.join(self.tmp, f"shot-{time.monotonic_ns()}.png")
+        self.run(["import", "-window", "root", path])
+        return path
+
+    def pixels(self, png, x, y, w=1, h=1):
+        """RGB tuples of a rectangle of a screenshot, row by row."""
+        out = subprocess.run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "rgb:-"],
+                             capture_output=True, check=True).stdout
+        return [tuple(out[i:i + 3]) for i in range(0, len(out), 3)]
+
+    def pixel(self, png, x, y):
+        return self.pixels(png, x, y)[0]
+
+
+def binary_from_argv():
+    if len(sys.argv) < 2:
+        sys.exit("usage: test.py PATH-TO-horavox")
+    return sys.argv.pop(1)

@@ -1,0 +1,75 @@
+"""Start-up of the real binary: first start, the saved window, a second copy, running without a file."""
+import filecmp
+import os
+import time
+import unittest
+
+from desktop import DEFAULT_INI, Desktop, binary_from_argv, wait_for
+
+BINARY = None
+BOX = "^信息：$"
+
+
+def exited(proc, timeout=10.0):
+    wait_for(lambda: proc.poll() is not None, timeout, what="program to end")
+    return proc.returncode
+
+
+class StartupTest(unittest.TestCase):
+    def test_first_start_yes_writes_defaults_then_next_start_shows_clock(self):
+        with Desktop(BINARY) as d:
+            prog = d.program_dir(ini=None)
+            first = d.start_clock(prog)
+            d.key(d.wait_window(BOX), "y")  # "是": create the file
+            time.sleep(0.5)
+            d.key(d.wait_window(BOX), "Return")  # "创建成功" acknowledged
+            self.assertEqual(exited(first), 0)
+            self.assertTrue(filecmp.cmp(os.path.join(prog, "install.ini"), DEFAULT_INI, shallow=False))
+
+            clock = d.start_clock(prog)
+            win = d.wait_window("^语音报时$")
+            wait_for(lambda: d.geometry(win) == (510, 10, 400, 110), what="window at its stored place")
+            time.sleep(1.0)
+            shot = d.screenshot()
+            # Black background at alpha 150 over the grey desktop: visibly darker than the desktop.
+            bg = d.pixel(shot, 515, 60)
+            desk = d.pixel(shot, 300, 400)
+            self.assertLess(max(bg), desk[0] * 0.6, (bg, desk))
+            self.assertGreater(max(bg), 10, "alpha 150 must let the desktop show through")
+            # The time is drawn in its green (0xE080 → RGB 128, 224, 0 before blending).
+            row = d.pixels(shot, 590, 30, 200, 40)
+            self.assertTrue(any(g > r + 40 and g > b + 40 for r, g, b in row), "no green time digits")
+            self.assertIsNone(clock.poll())
+
+    def test_second_copy_is_refused_and_first_keeps_running(self):
+        with Desktop(BINARY) as d:
+            prog = d.program_dir()
+            first = d.start_clock(prog)
+            win = d.wait_window("^语音报时$")
+            second = d.start_clock(prog)
+            d.key(d.wait_window(BOX), "Return")
+            self.assertEqual(exited(second), 0)
+            time.sleep(0.5)
+            self.assertIsNone(first.poll())
+            self.assertEqual(d.windows("^语音报时$"), [win])
+            self.assertEqual(d.windows(BOX), [])
+
+    def test_no_keeps_running_invisibly_until_exit_from_tray(self):
+        with Desktop(BINARY) as d:
+            prog = d.program_dir(ini=None)
+            clock = d.start_clock(prog)
+            d.key(d.wait_window(BOX), "n")
+            time.sleep(1.0)
+            self.assertIsNone(clock.poll())
+            self.assertFalse(os.path.exists(os.path.join(prog, "install.ini")))
+            self.assertEqual(d.windows("^语音报时$"), [])
+            # The tray icon sits at the right end of the tray; its menu ends with "退出".
+            d.run(["xdotool", "mousemove", "1268", "12", "click", "3"])
+            time.sleep(0.7)
+            d.run(["xdotool", "key", "Up", "Return"])
+            self.assertEqual(exited(clock), 0)
+
+
+if __name__ == "__main__":
+    BINARY = binary_from_argv()
+    unittest.main(verbosity=2)
