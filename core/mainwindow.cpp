@@ -198,6 +198,7 @@ void MainWindow::setBackgroundColour(int bgr)
 void MainWindow::setSize(int width, int height)
 {
     resize(width, height);
+    applyShapeMask(); // a hidden window gets its resize event only when shown
 }
 
 void MainWindow::setElementPlace(Element e, int x, int y)
@@ -348,6 +349,7 @@ void MainWindow::popUpMenu(const QPoint &globalPos)
 
 void MainWindow::dragWindow(const QPoint &globalPressPos)
 {
+    Q_EMIT dragStarted();
     if (QWindow *w = windowHandle(); w && w->startSystemMove())
         return;
     m_manualDrag = true;

@@ -91,6 +91,7 @@ public:
 
 Q_SIGNALS:
     void ticked();
+    void dragStarted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

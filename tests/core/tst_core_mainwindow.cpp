@@ -1,0 +1,250 @@
+#include "core/clockfaceelement.h"
+#include "core/mainwindow.h"
+#include "core/platform/fake/fakeclock.h"
+#include "core/platform/fake/fakedialogs.h"
+#include "core/platform/fake/fakeinstancelock.h"
+#include "core/platform/fake/faketrayicon.h"
+#include "core/textutil.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace hv;
+
+namespace {
+const char *fixture = "[设置]\r\n窗口透明度=200\r\n时间颜色=65280\r\n日期颜色=255\r\n星期颜色=16711680\r\n"
+                      "农历颜色=1\r\n天气颜色=2\r\n备忘录颜色=3\r\n界面底色=8421504\r\n窗口宽度=420\r\n窗口高度=130\r\n"
+                      "窗口位置x=33\r\n窗口位置y=44\r\n时间位置x=81\r\n时间位置y=14\r\n日期位置x=11\r\n日期位置y=82\r\n"
+                      "星期位置x=101\r\n星期位置y=83\r\n农历位置x=156\r\n农历位置y=84\r\n天气位置x=6\r\n天气位置y=3\r\n"
+                      "备忘录位置x=4\r\n备忘录位置y=121\r\n时间字号=41\r\n日期字号=14\r\n星期字号=15\r\n农历字号=16\r\n"
+                      "天气字号=10\r\n备忘录字号=17\r\n窗口形状=0\r\n时间倾斜=1\r\n开启置顶=开\r\n穿透鼠标=关\r\n"
+                      "背景透明=关\r\n半点报时=关\r\n显示天气=关\r\n备忘录=第一行#?第二行\r\n";
+}
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path() const { return m_dir.filePath(QStringLiteral("install.ini")); }
+
+    struct Rig {
+        ConfigFile config;
+        FakeClock clock{QDateTime(QDate(2020, 4, 6), QTime(9, 5, 3))};
+        FakeTrayIcon tray;
+        FakeInstanceLock lock;
+        FakeDialogs dialogs;
+        QStringList hookCalls;
+        std::unique_ptr<MainWindow> w;
+        explicit Rig(const QString &p, bool speak = false) : config(p)
+        {
+            MainWindow::Hooks h;
+            h.weekdayName = [](int d) { return QString(QStringLiteral("日一二三四五六")[d - 1]); };
+            h.timePressed = [this, speak] {
+                hookCalls << QStringLiteral("time");
+                return speak;
+            };
+            h.lunarPressed = [this] { hookCalls << QStringLiteral("lunar"); };
+            h.openSettings = [this] { hookCalls << QStringLiteral("settings"); };
+            h.toggleHalfHourChime = [this] { hookCalls << QStringLiteral("halfHour"); };
+            w = std::make_unique<MainWindow>(config, clock, tray, h);
+        }
+        ClockFaceElement *el(Element e) { return w->element(e); }
+    };
+
+private Q_SLOTS:
+    void init()
+    {
+        QFile f(path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(toGbk(QString::fromUtf8(fixture)));
+    }
+
+    void startupPutsEveryValueInPlace()
+    {
+        Rig r(path());
+        QCOMPARE(runStartup(*r.w, r.config, r.lock, r.dialogs), StartupOutcome::Running);
+        QCOMPARE(r.w->pos(), QPoint(33, 44));
+        QCOMPARE(r.w->size(), QSize(420, 130));
+        QCOMPARE(r.w->windowOpacity(), 200 / 255.0);
+        QCOMPARE(r.w->backgroundBgr(), 8421504);
+        QCOMPARE(r.el(Element::Time)->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+        QCOMPARE(r.el(Element::Date)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(r.el(Element::Weekday)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(r.el(Element::Time)->pos(), QPoint(81, 14));
+        QCOMPARE(r.el(Element::Memo)->pos(), QPoint(4, 121));
+        QCOMPARE(r.el(Element::Time)->font().pointSize(), 41);
+        QCOMPARE(r.el(Element::Weekday)->font().pointSize(), 15);
+        QCOMPARE(r.el(Element::Memo)->font().pointSize(), 17);
+        QVERIFY(r.el(Element::Time)->font().italic());
+        QVERIFY(r.el(Element::Time)->font().bold());
+        QVERIFY(!r.el(Element::Weather)->font().bold());
+        QCOMPARE(r.el(Element::Time)->size(), QSize(288, 72)); // design size stays
+        QVERIFY(r.el(Element::Weather)->isHidden());
+        QVERIFY(r.w->menuAction(QStringLiteral("置顶显示"))->isChecked());
+        QVERIFY(!r.w->menuAction(QStringLiteral("穿透鼠标"))->isChecked());
+        QVERIFY(r.tray.shown);
+        QCOMPARE(r.tray.tip, QStringLiteral("语音报时"));
+        QCOMPARE(r.tray.iconSize, QSize(128, 128));
+        QCOMPARE(r.el(Element::Date)->objectName(), QStringLiteral("日期标签"));
+        QCOMPARE(r.el(Element::Date)->accessibleDescription(), QStringLiteral("日期标签"));
+    }
+
+    void tickTexts()
+    {
+        Rig r(path());
+        r.el(Element::Weather)->setText(QStringLiteral("广州 现在:多云"));
+        r.w->tick();
+        QCOMPARE(r.el(Element::Time)->text(), QStringLiteral("09:05:03"));
+        QCOMPARE(r.el(Element::Date)->text(), QStringLiteral("2020-4-6"));
+        QCOMPARE(r.el(Element::Weekday)->text(), QStringLiteral("星期一"));
+        QCOMPARE(r.el(Element::Memo)->text(), QStringLiteral("第一行\n第二行"));
+        QCOMPARE(r.el(Element::Weather)->text(), QStringLiteral("广州 现在:多云"));
+        // A hand edit of the memo shows at the next tick; midnight shows 00:00:00.
+        QVERIFY(r.config.write(key::Memo, QStringLiteral("新")));
+        r.clock.set(QDateTime(QDate(2020, 4, 5), QTime(0, 0, 0)));
+        r.w->tick();
+        QCOMPARE(r.el(Element::Memo)->text(), QStringLiteral("新"));
+        QCOMPARE(r.el(Element::Time)->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(r.el(Element::Weekday)->text(), QStringLiteral("星期日"));
+    }
+
+    void menuItemsInOrder()
+    {
+        Rig r(path());
+        QStringList items;
+        QStringList checkable;
+        for (QAction *a : r.w->menu()->actions()) {
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            if (a->isCheckable())
+                checkable << a->text();
+        }
+        QCOMPARE(items, (QStringList{"设置", "-", "隐藏", "置顶显示", "穿透鼠标", "背景透明", "-", "点击时间报时",
+                                     "整点报时(默认)", "半点报时", "关闭闹钟", "-", "显示天气", "刷新天气", "-", "退出"}));
+        QCOMPARE(checkable, (QStringList{"置顶显示", "穿透鼠标", "背景透明", "点击时间报时", "半点报时", "显示天气"}));
+        for (QAction *a : r.w->menu()->actions())
+            QVERIFY(a->isEnabled() && !a->isChecked());
+        r.w->menuAction(QStringLiteral("整点报时(默认)"))->trigger();
+        r.w->menuAction(QStringLiteral("设置"))->trigger();
+        r.w->menuAction(QStringLiteral("半点报时"))->trigger();
+        QCOMPARE(r.hookCalls, (QStringList{"settings", "halfHour"}));
+        // The owner of a mode sets its mark; a trigger alone does not.
+        QVERIFY(!r.w->menuAction(QStringLiteral("半点报时"))->isChecked());
+    }
+
+    void togglesFlipMarkStateAndKey_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("always on top") << "置顶显示" << "开启置顶";
+        QTest::newRow("click-through") << "穿透鼠标" << "穿透鼠标";
+        QTest::newRow("background transparency") << "背景透明" << "背景透明";
+    }
+    void togglesFlipMarkStateAndKey()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, key);
+        Rig r(path());
+        r.w->show();
+        QAction *a = r.w->menuAction(item);
+        const bool before = a->isChecked();
+        a->trigger();
+        QCOMPARE(a->isChecked(), !before);
+        QCOMPARE(r.config.text(key), before ? QStringLiteral("关") : QStringLiteral("开"));
+        const LayeredState &s = r.w->modes().state();
+        if (item == QStringLiteral("穿透鼠标"))
+            QCOMPARE(s.clickThrough, a->isChecked());
+        if (item == QStringLiteral("置顶显示"))
+            QCOMPARE(s.alwaysOnTop, a->isChecked());
+        if (item == QStringLiteral("背景透明")) {
+            QCOMPARE(s.kind, LayeredState::Kind::ColourKey);
+            QCOMPARE(r.w->windowOpacity(), 1.0);
+            QVERIFY(!r.w->mask().isEmpty());
+        }
+        a->trigger();
+        QCOMPARE(a->isChecked(), before);
+        QCOMPARE(r.config.text(key), before ? QStringLiteral("开") : QStringLiteral("关"));
+    }
+
+    void pressOnElements_data()
+    {
+        QTest::addColumn<int>("element");
+        QTest::addColumn<bool>("speaks");
+        QTest::addColumn<QStringList>("hooks");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("time, speaking off: drag") << int(Element::Time) << false << QStringList{"time"} << true;
+        QTest::newRow("time, speaking on: no drag") << int(Element::Time) << true << QStringList{"time"} << false;
+        QTest::newRow("date drags") << int(Element::Date) << false << QStringList{} << true;
+        QTest::newRow("weekday drags") << int(Element::Weekday) << false << QStringList{} << true;
+        QTest::newRow("lunar opens the calendar") << int(Element::Lunar) << false << QStringList{"lunar"} << false;
+        QTest::newRow("weather does nothing") << int(Element::Weather) << false << QStringList{} << false;
+        QTest::newRow("memo drags") << int(Element::Memo) << false << QStringList{} << true;
+    }
+    void pressOnElements()
+    {
+        QFETCH(int, element);
+        QFETCH(bool, speaks);
+        QFETCH(QStringList, hooks);
+        QFETCH(bool, drags);
+        Rig r(path(), speaks);
+        r.w->resize(600, 500);
+        r.w->show();
+        QSignalSpy drag(r.w.get(), &MainWindow::dragStarted);
+        ClockFaceElement *label = r.el(Element(element));
+        QTest::mousePress(label, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(r.hookCalls, hooks);
+        QCOMPARE(drag.count(), drags ? 1 : 0);
+        // A right button release anywhere pops up the one menu.
+        QTest::mouseRelease(label, Qt::RightButton, {}, QPoint(3, 3));
+        QTRY_VERIFY(r.w->menu()->isVisible());
+        r.w->menu()->hide();
+    }
+
+    void trayCodes()
+    {
+        Rig r(path());
+        r.w->move(70, 80);
+        r.w->show();
+        r.tray.send(TrayIcon::LeftUp);
+        QVERIFY(!r.w->isVisible());
+        r.tray.send(TrayIcon::DoubleClick);
+        QVERIFY(!r.w->isVisible());
+        r.tray.send(TrayIcon::LeftUp);
+        QVERIFY(r.w->isVisible());
+        QCOMPARE(r.w->pos(), QPoint(70, 80));
+        r.tray.send(TrayIcon::RightUp);
+        QTRY_VERIFY(r.w->menu()->isVisible());
+        r.w->menu()->hide();
+        r.w->menuAction(QStringLiteral("隐藏"))->trigger();
+        QVERIFY(!r.w->isVisible());
+    }
+
+    void shapes()
+    {
+        Rig r(path());
+        r.w->setSize(400, 110);
+        r.w->setShape(19);
+        const QRegion fold = r.w->mask();
+        QVERIFY(!fold.contains(QPoint(2, 2)));   // the cut corner
+        QVERIFY(!fold.contains(QPoint(60, 3)));
+        QVERIFY(fold.contains(QPoint(90, 3)));   // past (80, 0)
+        QVERIFY(fold.contains(QPoint(2, 30)));   // below (0, 22)
+        QVERIFY(fold.contains(QPoint(399, 0)));
+        r.w->setShape(2);
+        const QRegion round = r.w->mask();
+        QVERIFY(!round.contains(QPoint(0, 0)));
+        QVERIFY(!round.contains(QPoint(399, 109)));
+        QVERIFY(round.contains(QPoint(11, 11)));
+        QVERIFY(round.contains(QPoint(200, 0)));
+        // A new size keeps the outline, recomputed.
+        r.w->setSize(200, 300);
+        QVERIFY(r.w->mask().contains(QPoint(199, 150)));
+        QVERIFY(!r.w->mask().contains(QPoint(199, 299)));
+        r.w->setShape(0);
+        QVERIFY(r.w->mask().isEmpty());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_core_mainwindow.moc"
