@@ -1,5 +1,6 @@
 // Builds the application and wires the subsystems into the clock window.
 #include "core/configfile.h"
+#include "core/fonts.h"
 #include "core/mainwindow.h"
 #include "core/platform/linux/lockfileinstance.h"
 #include "core/platform/linux/qtdialogs.h"
@@ -7,24 +8,10 @@
 #include "core/platform/linux/systemclock.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 using namespace hv;
-
-namespace {
-
-void installFonts()
-{
-    // The face names the settings file and the design use, mapped onto installed CJK faces.
-    QFont::insertSubstitutions(QStringLiteral("微软雅黑"),
-                               {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-    QFont::insertSubstitutions(QStringLiteral("宋体"),
-                               {QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC")});
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -34,7 +21,7 @@ int main(int argc, char **argv)
     QTranslator qtText;
     if (qtText.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtText);
-    installFonts();
+    installFontSubstitutions();
 
     SystemClock clock;
     QtDialogs dialogs;

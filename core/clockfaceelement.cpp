@@ -1,6 +1,11 @@
 #include "core/clockfaceelement.h"
 
+#include <QLoggingCategory>
+#include <QTime>
+
 namespace hv {
+
+Q_LOGGING_CATEGORY(lcFace, "horavox.tick", QtWarningMsg)
 
 QColor colourFromBgr(int bgr)
 {
@@ -48,6 +53,20 @@ void ClockFaceElement::setItalic(bool on)
     QFont f = font();
     f.setItalic(on);
     setFont(f);
+}
+
+} // namespace hv
+
+namespace hv {
+
+void ClockFaceElement::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    // How late each new second reaches the screen, for the tick benchmark.
+    if (m_element == Element::Time && lcFace().isDebugEnabled() && text() != m_lastPainted) {
+        m_lastPainted = text();
+        qCDebug(lcFace, "painted %s at +%d ms", qPrintable(m_lastPainted), QTime::currentTime().msec());
+    }
 }
 
 } // namespace hv

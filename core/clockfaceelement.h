@@ -15,8 +15,12 @@ public:
     void setFontSize(int points);
     void setItalic(bool on);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     Element m_element;
+    QString m_lastPainted;
 };
 
 // 0x00BBGGRR, as stored, to a colour.

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QWindow>
 
 namespace hv {
@@ -275,10 +276,8 @@ void MainWindow::toggleHalfHourChime()
 void MainWindow::renderModes(const LayeredState &s)
 {
     setWindowOpacity(s.kind == LayeredState::Kind::Alpha ? qBound(0, s.alpha, 255) / 255.0 : 1.0);
-    if (QWindow *w = windowHandle()) {
-        w->setFlag(Qt::WindowTransparentForInput, s.clickThrough);
+    if (QWindow *w = windowHandle(); w && w->flags().testFlag(Qt::WindowStaysOnTopHint) != s.alwaysOnTop)
         w->setFlag(Qt::WindowStaysOnTopHint, s.alwaysOnTop);
-    }
     applyShapeMask();
 }
 
@@ -290,6 +289,10 @@ void MainWindow::updateColourKeyMask()
 
 void MainWindow::applyShapeMask()
 {
+    // Rendering the face for the colour key delivers pending resize events, which land here again.
+    if (m_inShapeMask)
+        return;
+    const QScopedValueRollback guard(m_inShapeMask, true);
     const int w = width(), h = height();
     QRegion region;
     if (m_shape == 2) {
@@ -306,7 +309,7 @@ void MainWindow::applyShapeMask()
     if (m_modes.state().kind == LayeredState::Kind::ColourKey && w > 0 && h > 0) {
         QImage face(size(), QImage::Format_RGB32);
         render(&face, {}, {}, DrawWindowBackground | DrawChildren | IgnoreMask);
-        const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskOutColor);
+        const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskInColor);
         const QRegion visible(QBitmap::fromImage(keep));
         region = region.isEmpty() ? visible : region.intersected(visible);
         if (region.isEmpty())
@@ -316,6 +319,15 @@ void MainWindow::applyShapeMask()
         clearMask();
     else
         setMask(region);
+    // A new mask resets the input shape on X11, so click-through is asserted after it. Flags are
+    // only touched when needed: each change makes the window manager reconfigure the window.
+    if (QWindow *win = windowHandle()) {
+        const bool through = m_modes.state().clickThrough;
+        if (through && win->flags().testFlag(Qt::WindowTransparentForInput))
+            win->setFlag(Qt::WindowTransparentForInput, false);
+        if (win->flags().testFlag(Qt::WindowTransparentForInput) != through)
+            win->setFlag(Qt::WindowTransparentForInput, through);
+    }
 }
 
 void MainWindow::paintEvent(QPaintEvent *)
@@ -324,6 +336,13 @@ void MainWindow::paintEvent(QPaintEvent *)
     p.fillRect(rect(), colourFromBgr(m_backgroundBgr));
     if (!m_picture.isNull())
         p.drawPixmap(0, 0, m_picture); // at the top-left corner, natural size
+}
+
+void MainWindow::showEvent(QShowEvent *)
+{
+    // Showing re-applies the widget's own window flags after this event; put the modes' flags
+    // back once the window is on screen.
+    QTimer::singleShot(0, this, [this] { renderModes(m_modes.state()); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *)
@@ -347,26 +366,30 @@ void MainWindow::popUpMenu(const QPoint &globalPos)
     m_menu->popup(globalPos);
 }
 
-void MainWindow::dragWindow(const QPoint &globalPressPos)
+void MainWindow::dragWindow(const QPoint &globalPressPos, const QPoint &windowPressPos)
 {
     Q_EMIT dragStarted();
-    if (QWindow *w = windowHandle(); w && w->startSystemMove())
-        return;
+    // The press itself says where the window really is. Qt's own idea of the position can be
+    // stale right after the window manager maps the window, and the system move of Qt 6.4 then
+    // lands the window far from the pointer, so the move is done here.
+    const QPoint origin = globalPressPos - windowPressPos;
+    if (pos() != origin)
+        move(origin);
     m_manualDrag = true;
-    m_dragOffset = globalPressPos - pos();
+    m_dragOffset = windowPressPos;
     grabMouse();
 }
 
-void MainWindow::leftPressed(Element *e, const QPoint &globalPos)
+void MainWindow::leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos)
 {
     if (!e) {
-        dragWindow(globalPos);
+        dragWindow(globalPos, windowPos);
         return;
     }
     switch (*e) {
     case Element::Time:
         if (!(m_hooks.timePressed && m_hooks.timePressed()))
-            dragWindow(globalPos);
+            dragWindow(globalPos, windowPos);
         break;
     case Element::Lunar:
         if (m_hooks.lunarPressed)
@@ -375,7 +398,7 @@ void MainWindow::leftPressed(Element *e, const QPoint &globalPos)
     case Element::Weather:
         break;
     default:
-        dragWindow(globalPos);
+        dragWindow(globalPos, windowPos);
         break;
     }
 }
@@ -388,7 +411,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     auto *me = static_cast<QMouseEvent *>(event);
     if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
         Element e = label->element();
-        leftPressed(&e, me->globalPosition().toPoint());
+        leftPressed(&e, me->globalPosition().toPoint(), label->mapTo(this, me->position().toPoint()));
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::RightButton) {
@@ -401,7 +424,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        leftPressed(nullptr, event->globalPosition().toPoint());
+        leftPressed(nullptr, event->globalPosition().toPoint(), event->position().toPoint());
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)

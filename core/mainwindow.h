@@ -58,8 +58,9 @@ public:
     void exitProgram();
     void popUpMenu(const QPoint &globalPos);
     void toggleShown();
-    // Starts moving the window with the mouse, as if its title bar had been grabbed.
-    void dragWindow(const QPoint &globalPressPos);
+    // Moves the window with the mouse until the button is released, as if its title bar had
+    // been grabbed. Takes the press in screen and in window coordinates.
+    void dragWindow(const QPoint &globalPressPos, const QPoint &windowPressPos);
     // The colour key's cut-out follows the face; call after anything on it changed.
     void updateColourKeyMask();
 
@@ -101,13 +102,14 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildMenu();
     void armTick();
     void renderModes(const LayeredState &s);
     void applyShapeMask();
-    void leftPressed(Element *e, const QPoint &globalPos);
+    void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
 
     const ConfigFile &m_config;
@@ -123,6 +125,7 @@ private:
     QPixmap m_picture;
     QPoint m_dragOffset;
     bool m_manualDrag = false;
+    bool m_inShapeMask = false;
 };
 
 } // namespace hv

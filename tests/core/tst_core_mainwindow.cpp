@@ -1,4 +1,5 @@
 #include "core/clockfaceelement.h"
+#include "core/fonts.h"
 #include "core/mainwindow.h"
 #include "core/platform/fake/fakeclock.h"
 #include "core/platform/fake/fakedialogs.h"
@@ -53,6 +54,8 @@ class MainWindowTest : public QObject {
     };
 
 private Q_SLOTS:
+    void initTestCase() { installFontSubstitutions(); }
+
     void init()
     {
         QFile f(path());
@@ -87,7 +90,26 @@ private Q_SLOTS:
         QCOMPARE(r.tray.tip, QStringLiteral("语音报时"));
         QCOMPARE(r.tray.iconSize, QSize(128, 128));
         QCOMPARE(r.el(Element::Date)->objectName(), QStringLiteral("日期标签"));
+        // The design's face names resolve to installed CJK faces.
+        QCOMPARE(QFontInfo(r.el(Element::Time)->font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
+        QCOMPARE(QFontInfo(r.el(Element::Lunar)->font()).family(), QStringLiteral("AR PL UMing CN"));
         QCOMPARE(r.el(Element::Date)->accessibleDescription(), QStringLiteral("日期标签"));
+    }
+
+    void colourKeyBeforeShow()
+    {
+        // Start-up applies the colour key before the window is first shown.
+        QVERIFY(ConfigFile(path()).write(key::BackgroundTransparent, QStringLiteral("开")));
+        Rig r(path());
+        QCOMPARE(runStartup(*r.w, r.config, r.lock, r.dialogs), StartupOutcome::Running);
+        QCOMPARE(r.w->modes().state().kind, LayeredState::Kind::ColourKey);
+        r.w->show();
+        r.w->tick();
+        // The grey background is cut away; the time's pixels stay.
+        const QRegion m = r.w->mask();
+        QVERIFY(!m.isEmpty());
+        QVERIFY(!m.contains(QPoint(415, 5)));
+        QVERIFY(m.boundingRect().intersects(r.el(Element::Time)->geometry()));
     }
 
     void tickTexts()

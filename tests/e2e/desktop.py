@@ -78,7 +78,7 @@ class Desktop:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def spawn(self, argv, env=None, **kw):
-        p = subprocess.Popen(argv, env=env or self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
+        p = subprocess.Popen(argv, env=env or self.env, stdout=subprocess.DEVNULL, stderr=None if os.environ.get("E2E_VERBOSE") else subprocess.DEVNULL, **kw)
         self.procs.append(p)
         return p
 

@@ -1,0 +1,154 @@
+"""Appearance modes, dragging and the tray on a real desktop, checked by pixels and pointer hits."""
+import os
+import re
+import time
+import unittest
+
+from desktop import Desktop, binary_from_argv, wait_for
+
+BINARY = None
+CLOCK = "^语音报时$"
+BG_POINT = (905, 100)  # inside the default window (510, 10, 400 × 110), away from every text
+TRAY_ICON = ("1268", "12")
+
+
+def set_keys(prog, **values):
+    path = os.path.join(prog, "install.ini")
+    with open(path, "rb") as f:
+        text = f.read().decode("gbk")
+    for k, v in values.items():
+        text, n = re.subn(rf"(?m)^{k}=.*$", f"{k}={v}".replace("\\", "\\\\"), text)
+        assert n == 1, k
+    with open(path, "wb") as f:
+        f.write(text.encode("gbk"))
+
+
+def keys_of(prog):
+    with open(os.path.join(prog, "install.ini"), "rb") as f:
+        text = f.read().decode("gbk")
+    return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+
+
+class ModesTest(unittest.TestCase):
+    def clock(self, d, **values):
+        prog = d.program_dir()
+        # Defaults, with every mode off unless the test turns it on.
+        base = dict(开启置顶="关", 穿透鼠标="关", 背景透明="关")
+        base.update(values)
+        set_keys(prog, **base)
+        proc = d.start_clock(prog)
+        win = d.wait_window(CLOCK)
+        wait_for(lambda: d.geometry(win) == (510, 10, 400, 110), what="clock at its place")
+        time.sleep(1.2)
+        return prog, proc, win
+
+    def red_below(self, d):
+        d.spawn(["xmessage", "-geometry", "420x140+500+0", "-bg", "red", "-fg", "red", "beneath"])
+        return d.wait_window("^xmessage$")
+
+    def window_at(self, d, x, y, candidates):
+        """Which of the candidate clients gets the pointer at (x, y): the top window there is a
+        window-manager frame, so look for the client among its descendants."""
+        out = d.run(["xdotool", "mousemove", str(x), str(y), "sleep", "0.2", "getmouselocation", "--shell"])
+        top = dict(line.split("=", 1) for line in out.split())["WINDOW"]
+        tree = d.run(["xwininfo", "-tree", "-id", top]) + " " + hex(int(top))
+        found = [c for c in candidates if hex(int(c)) + " " in tree + " "]
+        self.assertEqual(len(found), 1, (top, candidates))
+        return found[0]
+
+    def green_point(self, d, shot):
+        rows = d.pixels(shot, 590, 25, 200, 50)
+        for i, (r, g, b) in enumerate(rows):
+            if g > 150 and r < 120 and b < 60:
+                return 590 + i % 200, 25 + i // 200
+        self.fail("no time digit pixel found")
+
+    def test_texts_render_in_cjk_faces(self):
+        with Desktop(BINARY) as d:
+            self.clock(d, 背景透明="关")
+            shot = d.screenshot()
+            # The lunar line (庚子(鼠)年 ...) draws many glyph pixels, not empty boxes.
+            rows = d.pixels(shot, 665, 89, 250, 22)
+            lit = sum(1 for r, g, b in rows if r > 90 and g > 90)
+            self.assertGreater(lit, 300)
+
+    def test_colour_key_shows_and_passes_through_the_background(self):
+        with Desktop(BINARY) as d:
+            red = self.red_below(d)
+            _, _, win = self.clock(d, 背景透明="开", 开启置顶="开")
+            shot = d.screenshot()
+            self.assertEqual(d.pixel(shot, *BG_POINT), (255, 0, 0))
+            gx, gy = self.green_point(d, shot)
+            self.assertEqual(self.window_at(d, *BG_POINT, (red, win)), red)
+            self.assertEqual(self.window_at(d, gx, gy, (red, win)), win)
+
+    def test_click_through_keeps_the_look_and_passes_clicks(self):
+        with Desktop(BINARY) as d:
+            red = self.red_below(d)
+            prog, _, win = self.clock(d, 穿透鼠标="开", 开启置顶="开")
+            shot = d.screenshot()
+            r, g, b = d.pixel(shot, *BG_POINT)
+            self.assertLess(r, 180)  # black at alpha 150 over red: still the clock's look
+            self.assertGreater(r, 60)
+            self.assertEqual(self.window_at(d, *BG_POINT, (red, win)), red)
+            # The tray menu still reaches the toggle: 设置, 隐藏, 置顶显示, 穿透鼠标.
+            d.run(["xdotool", "mousemove", *TRAY_ICON, "click", "3"])
+            time.sleep(0.7)
+            d.run(["xdotool", "key", "Down", "Down", "Down", "Down", "Return"])
+            wait_for(lambda: keys_of(prog)["穿透鼠标"] == "关", what="click-through off")
+            time.sleep(0.5)
+            self.assertEqual(self.window_at(d, *BG_POINT, (red, win)), win)
+
+    def test_always_on_top_stays_above_a_raised_window(self):
+        for on_top, expect_red in (("开", False), ("关", True)):
+            with self.subTest(on_top=on_top), Desktop(BINARY) as d:
+                self.clock(d, 开启置顶=on_top)
+                red = self.red_below(d)
+                d.run(["xdotool", "windowactivate", "--sync", red, "windowraise", red], check=False)
+                time.sleep(0.7)
+                px = d.pixel(d.screenshot(), *BG_POINT)
+                self.assertEqual(px == (255, 0, 0), expect_red, px)
+
+    def test_shapes_cut_the_corners(self):
+        cases = {
+            # shape: (points cut away, points kept), in screen coordinates
+            "19": ([(512, 12), (570, 12), (512, 30)], [(595, 12), (512, 40), (905, 15), (512, 115)]),
+            "2": ([(510, 10), (909, 10), (510, 119), (909, 119)], [(710, 11), (512, 60), (905, 20)]),
+        }
+        for shape, (cut, kept) in cases.items():
+            with self.subTest(shape=shape), Desktop(BINARY) as d:
+                self.clock(d, 窗口形状=shape)
+                shot = d.screenshot()
+                desk = d.pixel(shot, 300, 400)
+                for p in cut:
+                    self.assertEqual(d.pixel(shot, *p), desk, p)
+                for p in kept:
+                    self.assertNotEqual(d.pixel(shot, *p), desk, p)
+
+    def test_drag_by_the_date_moves_the_window(self):
+        with Desktop(BINARY) as d:
+            _, _, win = self.clock(d)
+            steps = []
+            for i in range(1, 11):  # a hand's pace: the window manager follows each motion
+                steps += ["mousemove", str(530 + 10 * i), str(96 + 5 * i), "sleep", "0.05"]
+            d.run(["xdotool", "mousemove", "530", "96", "sleep", "0.2", "mousedown", "1", "sleep", "0.5",
+                   *steps, "sleep", "0.3", "mouseup", "1"])
+            try:
+                wait_for(lambda: d.geometry(win)[:2] == (610, 60), what="window moved by (100, 50)")
+            except AssertionError:
+                self.fail(f"window at {d.geometry(win)}")
+
+    def test_tray_left_click_hides_and_shows_in_place(self):
+        with Desktop(BINARY) as d:
+            _, _, win = self.clock(d)
+            d.run(["xdotool", "mousemove", *TRAY_ICON, "click", "1"])
+            wait_for(lambda: d.windows(CLOCK) == [], what="window hidden")
+            time.sleep(1.0)  # two quick clicks would be a double click, which does nothing
+            d.run(["xdotool", "click", "1"])
+            wait_for(lambda: d.windows(CLOCK) == [win], what="window shown")
+            wait_for(lambda: d.geometry(win) == (510, 10, 400, 110), what="same place")
+
+
+if __name__ == "__main__":
+    BINARY = binary_from_argv()
+    unittest.main(verbosity=2)
