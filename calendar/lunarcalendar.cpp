@@ -135,6 +135,23 @@ QDate LunarCalendar::toGregorian(int lunarYear, int month, int day, bool leap)
     return QDate::fromJulianDay(lunartable::baseJulianDay + offset);
 }
 
+QList<LunarMonth> LunarCalendar::tableMonths()
+{
+    QList<LunarMonth> months;
+    for (int index = 0; index < lunartable::yearCount; ++index) {
+        const YearInfo y = yearInfo(index);
+        qint64 jd = lunartable::baseJulianDay + y.start;
+        for (int month = y.firstMonth, pos = 0; month <= 12; ++month) {
+            for (int leap = 0; leap <= (month == y.leapMonth ? 1 : 0); ++leap, ++pos) {
+                const int days = lengthOf(y, pos);
+                months.append({lunartable::firstYear + index, month, leap == 1, QDate::fromJulianDay(jd), days});
+                jd += days;
+            }
+        }
+    }
+    return months;
+}
+
 QString LunarCalendar::solarTermOf(int lunarYear, int month, int day, bool leap)
 {
     return solarTermOn(toGregorian(lunarYear, month, day, leap));

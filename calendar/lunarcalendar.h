@@ -1,6 +1,7 @@
 #pragma once
 // The Chinese lunisolar calendar for 1901-2049 from a built-in table, and the names of its parts.
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace hv {
@@ -10,6 +11,14 @@ struct LunarDate {
     int month = 0; // 1..12
     int day = 0;   // 1..30
     bool leap = false;
+};
+
+struct LunarMonth {
+    int year = 0;
+    int month = 0;
+    bool leap = false;
+    QDate firstDay;
+    int days = 0;
 };
 
 class LunarCalendar {
@@ -39,6 +48,10 @@ public:
     // The day of a term (0 = 小寒 .. 23 = 冬至) in a Gregorian year 1901..2049, else invalid.
     static QDate solarTermDate(int year, int term);
     static QString solarTermName(int term);
+
+    // Every month of the built-in table in order, for checking it against published tables. It
+    // starts with the last months of lunar 1900, before the range the other functions serve.
+    static QList<LunarMonth> tableMonths();
 
     // "鼠牛虎兔龙蛇马羊猴鸡狗猪" at (year - 4) mod 12.
     static QString zodiacOf(int year);
