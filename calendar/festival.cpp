@@ -2,6 +2,7 @@
 
 #include "calendar/lunarcalendar.h"
 
+#include <array>
 #include <iterator>
 
 namespace hv {
@@ -75,11 +76,18 @@ QString festivalOf(const QDate &date)
     LunarCalendar::toLunar(date, lunar);
     int year = 0, gregorianMonth = 0, gregorianDay = 0;
     date.getDate(&year, &gregorianMonth, &gregorianDay);
-    for (const FestivalRow &row : rows) {
+    static const auto texts = [] {
+        std::array<QString, std::size(rows)> a;
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = QString::fromUtf16(rows[i].text);
+        return a;
+    }();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const FestivalRow &row = rows[i];
         const int month = row.lunar ? lunar.month : gregorianMonth;
         const int day = row.lunar ? lunar.day : gregorianDay;
         if (month == row.month && day >= row.firstDay && day <= row.lastDay)
-            return QString::fromUtf16(row.text);
+            return texts[i];
     }
     return {};
 }

@@ -77,10 +77,10 @@ bool LunarCalendar::toLunar(const QDate &date, LunarDate &out)
     if (jd < firstJulianDay || jd > lastJulianDay)
         return false;
     const int offset = int(jd - lunartable::baseJulianDay);
-    // A lunar year begins in January or February of the Gregorian year of the same number.
-    int index = date.year() - lunartable::firstYear;
-    if (index >= lunartable::yearCount || offset < lunartable::yearStart[index])
-        --index;
+    // Lunar years are 354 to 385 days long: start from an estimate and step to the right one.
+    int index = offset / 366;
+    while (index + 1 < lunartable::yearCount && lunartable::yearStart[index + 1] <= offset)
+        ++index;
     const YearInfo y = yearInfo(index);
     int day = offset - y.start;
     int pos = 0;

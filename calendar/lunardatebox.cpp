@@ -1,5 +1,7 @@
 #include "calendar/lunardatebox.h"
 
+#include <array>
+
 namespace hv {
 
 void LunarDateBox::setDate(int year, int month, int day)
@@ -38,30 +40,40 @@ QString LunarDateBox::property(int number) const
 
 QString LunarDateBox::monthNameOf(int month, bool leap)
 {
-    static const QString numerals = QStringLiteral("正二三四五六七八九十");
-    QString name;
-    if (month >= 1 && month <= 10)
-        name = numerals.mid(month - 1, 1) + u'月';
-    else if (month == 11)
-        name = QStringLiteral("冬月");
-    else if (month == 12)
-        name = QStringLiteral("腊月");
-    else
+    // Built once: the clock face asks every second and should not allocate for it.
+    static const auto names = [] {
+        std::array<QString, 24> a;
+        const QString numerals = QStringLiteral("正二三四五六七八九十");
+        for (int m = 1; m <= 12; ++m) {
+            const QString name = m <= 10 ? numerals.mid(m - 1, 1) + u'月'
+                                 : m == 11 ? QStringLiteral("冬月")
+                                           : QStringLiteral("腊月");
+            a[m - 1] = name;
+            a[m + 11] = u'闰' + name;
+        }
+        return a;
+    }();
+    if (month < 1 || month > 12)
         return {};
-    return leap ? u'闰' + name : name;
+    return names[month - 1 + (leap ? 12 : 0)];
 }
 
 QString LunarDateBox::dayNameOf(int day)
 {
-    static const QString numerals = QStringLiteral("一二三四五六七八九十");
+    static const auto names = [] {
+        std::array<QString, 30> a;
+        const QString numerals = QStringLiteral("一二三四五六七八九十");
+        for (int d = 1; d <= 30; ++d) {
+            const QChar prefix = d <= 10 ? u'初' : d < 20 ? u'十' : u'廿';
+            a[d - 1] = QString(prefix) + numerals[(d - 1) % 10];
+        }
+        a[19] = QStringLiteral("二十");
+        a[29] = QStringLiteral("三十");
+        return a;
+    }();
     if (day < 1 || day > 30)
         return {};
-    if (day == 20)
-        return QStringLiteral("二十");
-    if (day == 30)
-        return QStringLiteral("三十");
-    const QChar prefix = day <= 10 ? u'初' : day < 20 ? u'十' : u'廿';
-    return QString(prefix) + numerals[(day - 1) % 10];
+    return names[day - 1];
 }
 
 int LunarDateBox::solarYearOf(const QDate &date)

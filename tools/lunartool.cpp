@@ -35,35 +35,65 @@ void put(const QByteArray &bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
+// Appends to one text buffer and encodes it in large pieces: the whole table is 54,000 rows.
+void appendNumber(QString &out, int n, int width = 1)
+{
+    char16_t digits[12];
+    int len = 0;
+    do {
+        digits[len++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0 || len < width);
+    while (len > 0)
+        out += QChar(digits[--len]);
+}
+
 int dumpDays(const QDate &from, const QDate &to)
 {
-    QByteArray out = "date\tok\tlunar_year\tlunar_month\tlunar_day\tleap\tmonth_days\t"
-                     "p14\tp15\tp16\tp17\tp18\tfestival\tcell\n";
-    out.reserve(1 << 21);
+    QString out = QStringLiteral("date\tok\tlunar_year\tlunar_month\tlunar_day\tleap\tmonth_days\t"
+                                 "p14\tp15\tp16\tp17\tp18\tfestival\tcell\n");
+    out.reserve(1 << 20);
     LunarDateBox box;
     for (QDate d = from; d <= to; d = d.addDays(1)) {
-        out += d.toString(Qt::ISODate).toLatin1();
-        const QByteArray festival = festivalOf(d).toUtf8();
+        int year = 0, month = 0, day = 0;
+        d.getDate(&year, &month, &day);
+        appendNumber(out, year, 4);
+        out += u'-';
+        appendNumber(out, month, 2);
+        out += u'-';
+        appendNumber(out, day, 2);
+        const QString festival = festivalOf(d);
         LunarDate l;
         if (LunarCalendar::toLunar(d, l)) {
             box.setDate(d);
-            out += "\t1\t";
-            out += QByteArray::number(l.year) + '\t' + QByteArray::number(l.month) + '\t'
-                   + QByteArray::number(l.day) + '\t' + (l.leap ? '1' : '0') + '\t'
-                   + QByteArray::number(LunarCalendar::lunarMonthDays(l.year, l.month, l.leap)) + '\t';
-            for (int p = 14; p <= 18; ++p)
-                out += box.property(p).toUtf8() + '\t';
-            out += festival + '\t' + calendarCellLine(d).text.toUtf8();
+            out += u"\t1\t";
+            appendNumber(out, l.year);
+            out += u'\t';
+            appendNumber(out, l.month);
+            out += u'\t';
+            appendNumber(out, l.day);
+            out += l.leap ? u"\t1\t" : u"\t0\t";
+            appendNumber(out, LunarCalendar::lunarMonthDays(l.year, l.month, l.leap));
+            for (int p = 14; p <= 18; ++p) {
+                out += u'\t';
+                out += box.property(p);
+            }
+            out += u'\t';
+            out += festival;
+            out += u'\t';
+            out += calendarCellLine(d).text;
         } else {
-            out += "\t0\t\t\t\t\t\t\t\t\t\t\t" + festival + '\t';
+            out += u"\t0\t\t\t\t\t\t\t\t\t\t\t";
+            out += festival;
+            out += u'\t';
         }
-        out += '\n';
-        if (out.size() > (1 << 20)) {
-            put(out);
-            out.clear();
+        out += u'\n';
+        if (out.size() > (1 << 19)) {
+            put(out.toUtf8());
+            out.resize(0);
         }
     }
-    put(out);
+    put(out.toUtf8());
     return 0;
 }
 
