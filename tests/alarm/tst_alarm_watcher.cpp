@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace hv;
 
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void ringsOnlyForTheExactForm_data();
     void ringsOnlyForTheExactForm();
     void cuckooThenSpokenTimeThenBox();
+    void builtInPauseKeepsEventsFlowing();
     void ringToneLoopsUntilTheBoxCloses_data();
     void ringToneLoopsUntilTheBoxCloses();
     void stallAcrossTheAlarmSecondRingsOnce();
@@ -189,6 +191,19 @@ void AlarmWatcherTest::cuckooThenSpokenTimeThenBox()
     QCOMPARE(r.dialogs.shown[0].text, u"起床\r\n吃早饭"_qs);
     QCOMPARE(r.dialogs.shown[0].buttons, Dialogs::Buttons::Ok);
     QVERIFY(!r.watcher.isArmed());
+}
+
+void AlarmWatcherTest::builtInPauseKeepsEventsFlowing()
+{
+    Rig r;
+    r.watcher.sound().waitPumping = nullptr;
+    r.store(u"2020年4月6日7时30分"_qs, u"2020年4月6日7时30分1秒"_qs);
+    r.watcher.loadTimedSettings();
+    // The clock window's next tick arrives while the cuckoo pause runs.
+    QTimer::singleShot(200, this, [&r] { r.tickAt(at(7, 30, 1, 2)); });
+    r.tickAt(at(7, 30, 0, 2));
+    QCOMPARE(r.log, QStringList({u"cuckoo@07:30:00.002"_qs, u"power off@07:30:01.002"_qs, u"speak@07:30:01.002"_qs,
+                                 u"box@07:30:01.002"_qs, u"stop@07:30:01.002"_qs}));
 }
 
 void AlarmWatcherTest::ringToneLoopsUntilTheBoxCloses_data()
