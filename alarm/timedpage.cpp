@@ -1,0 +1,135 @@
+#include "alarm/timedpage.h"
+
+#include "alarm/timedpagemodel.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace hv {
+
+namespace {
+
+template <typename W>
+W *named(W *w, const QString &name)
+{
+    w->setObjectName(name);
+    w->setAccessibleDescription(name);
+    return w;
+}
+
+QString forEditBox(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &dialogs, const Clock &clock,
+                     QWidget *parent)
+    : QWidget(parent), m_model(new TimedPageModel(watcher, config, dialogs, clock, this))
+{
+    setObjectName(QStringLiteral("定时"));
+
+    auto *alarmGroup = named(new QGroupBox(this), QStringLiteral("分组框5"));
+    m_alarmLabel = named(new QLabel(QStringLiteral("闹钟时间："), alarmGroup), QStringLiteral("闹钟时间"));
+    m_alarmTime = named(new QLineEdit(alarmGroup), QStringLiteral("闹钟时间编辑框"));
+    m_ringTone = named(new QLineEdit(QStringLiteral("打开铃声地址（默认布谷声+立即报时）.."), alarmGroup),
+                       QStringLiteral("编辑框_铃声路径"));
+    auto *browse = named(new QPushButton(QStringLiteral("浏览..."), alarmGroup), QStringLiteral("浏览"));
+    m_message = named(new QPlainTextEdit(QStringLiteral("写入提示信息!!!"), alarmGroup),
+                      QStringLiteral("编辑框_闹钟提示信息"));
+    m_toggleAlarm = named(new QPushButton(TimedPageModel::alarmOnCaption(), alarmGroup), QStringLiteral("开启闹钟"));
+    m_stopAlarm = named(new QPushButton(QStringLiteral("停止闹钟"), alarmGroup), QStringLiteral("停止闹钟"));
+    auto *note = named(new QPlainTextEdit(forEditBox(QStringLiteral("闹钟与定时关机在\r\n58秒至09秒之间无法执行")),
+                                          alarmGroup),
+                       QStringLiteral("编辑框4"));
+    note->setReadOnly(true);
+    note->setMaximumHeight(note->fontMetrics().lineSpacing() * 3);
+
+    auto *alarmGrid = new QGridLayout(alarmGroup);
+    alarmGrid->addWidget(m_alarmLabel, 0, 0, 1, 2);
+    alarmGrid->addWidget(m_alarmTime, 1, 0, 1, 2);
+    alarmGrid->addWidget(m_ringTone, 2, 0);
+    alarmGrid->addWidget(browse, 2, 1);
+    alarmGrid->addWidget(m_message, 3, 0, 1, 2);
+    auto *alarmButtons = new QHBoxLayout;
+    alarmButtons->addWidget(m_toggleAlarm);
+    alarmButtons->addWidget(m_stopAlarm);
+    alarmGrid->addLayout(alarmButtons, 4, 0, 1, 2);
+    alarmGrid->addWidget(note, 5, 0, 1, 2);
+
+    auto *shutdownGroup = named(new QGroupBox(QStringLiteral("定时关机"), this), QStringLiteral("分组框6"));
+    m_shutdownLabel = named(new QLabel(QStringLiteral("关机时间："), shutdownGroup), QStringLiteral("关机时间标签"));
+    m_shutdownTime = named(new QLineEdit(shutdownGroup), QStringLiteral("定时关机时间编辑框"));
+    m_saveShutdown = named(new QPushButton(QStringLiteral("确定关机"), shutdownGroup), QStringLiteral("保存定时关机"));
+    m_cancelShutdown = named(new QPushButton(QStringLiteral("取消关机"), shutdownGroup), QStringLiteral("取消关机"));
+    auto *shutdownGrid = new QGridLayout(shutdownGroup);
+    shutdownGrid->addWidget(m_shutdownLabel, 0, 0, 1, 2);
+    shutdownGrid->addWidget(m_shutdownTime, 1, 0, 1, 2);
+    shutdownGrid->addWidget(m_saveShutdown, 2, 0);
+    shutdownGrid->addWidget(m_cancelShutdown, 2, 1);
+
+    auto *page = new QVBoxLayout(this);
+    page->addWidget(alarmGroup, 1);
+    page->addWidget(shutdownGroup);
+
+    connect(m_toggleAlarm, &QPushButton::clicked, this, &TimedPage::toggleAlarm);
+    connect(m_stopAlarm, &QPushButton::clicked, this, &TimedPage::cancelAlarm);
+    connect(browse, &QPushButton::clicked, this, &TimedPage::chooseRingTone);
+    connect(m_saveShutdown, &QPushButton::clicked, this, &TimedPage::saveShutdown);
+    connect(m_cancelShutdown, &QPushButton::clicked, this, &TimedPage::cancelShutdown);
+    connect(m_model, &TimedPageModel::changed, this, &TimedPage::render);
+
+    // What the page opens with; the labels follow the file from the first tick of `时钟3` on.
+    m_model->labelTimer().start();
+    m_alarmTime->setText(m_model->defaultAlarmTimeText());
+    m_shutdownTime->setText(m_model->defaultShutdownTimeText());
+    m_ringTone->setText(m_model->storedRingTonePath());
+    m_message->setPlainText(forEditBox(m_model->storedAlarmMessage()));
+}
+
+void TimedPage::toggleAlarm()
+{
+    m_model->toggleAlarm(m_ringTone->text(), m_alarmTime->text(), m_message->toPlainText());
+}
+
+void TimedPage::cancelAlarm()
+{
+    m_model->cancelAlarm();
+}
+
+void TimedPage::chooseRingTone()
+{
+    // A cancelled dialog leaves the box as the user left it.
+    const QString file = m_model->chooseRingTone();
+    if (!file.isEmpty())
+        m_ringTone->setText(file);
+}
+
+void TimedPage::saveShutdown()
+{
+    m_model->saveShutdown(m_shutdownTime->text());
+}
+
+void TimedPage::cancelShutdown()
+{
+    m_model->cancelShutdown();
+}
+
+void TimedPage::render()
+{
+    m_toggleAlarm->setText(m_model->alarmButtonCaption());
+    m_stopAlarm->setEnabled(m_model->stopAlarmEnabled());
+    m_saveShutdown->setEnabled(m_model->saveShutdownEnabled());
+    m_cancelShutdown->setEnabled(m_model->cancelShutdownEnabled());
+    m_alarmLabel->setText(m_model->alarmLabel());
+    m_shutdownLabel->setText(m_model->shutdownLabel());
+}
+
+} // namespace hv

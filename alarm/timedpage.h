@@ -1,0 +1,52 @@
+#pragma once
+// The settings page " 定时 ": the alarm group and the timed shutdown group. It fills its boxes
+// when created (moments five and ten minutes ahead, the stored ring tone and message).
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace hv {
+
+class AlarmWatcher;
+class Clock;
+class ConfigFile;
+class Dialogs;
+class TimedPageModel;
+
+class TimedPage : public QWidget {
+    Q_OBJECT
+public:
+    static QString tabCaption() { return QStringLiteral(" 定时 "); }
+
+    TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &dialogs, const Clock &clock,
+              QWidget *parent = nullptr);
+
+    TimedPageModel &model() { return *m_model; }
+
+    void toggleAlarm();
+    void cancelAlarm();
+    void chooseRingTone();
+    void saveShutdown();
+    void cancelShutdown();
+
+private:
+    void render();
+
+    TimedPageModel *m_model;
+    QLineEdit *m_alarmTime;
+    QLineEdit *m_ringTone;
+    QPlainTextEdit *m_message;
+    QPushButton *m_toggleAlarm;
+    QPushButton *m_stopAlarm;
+    QLabel *m_alarmLabel;
+    QLineEdit *m_shutdownTime;
+    QPushButton *m_saveShutdown;
+    QPushButton *m_cancelShutdown;
+    QLabel *m_shutdownLabel;
+};
+
+} // namespace hv

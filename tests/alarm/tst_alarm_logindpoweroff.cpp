@@ -1,0 +1,149 @@
+// The real power-off against a stand-in logind on a private bus. The machine's own system bus
+// must stay out of reach: the environment points at the private bus before anything else runs,
+// and a power-off aimed anywhere else aborts the test.
+#include "core/platform/linux/logindpoweroff.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace hv;
+
+namespace {
+
+const QString login1 = QStringLiteral("org.freedesktop.login1");
+
+} // namespace
+
+class LogindPowerOffTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void addressComesFromTheEnvironment();
+    void noBusAtTheAddressIsAFailure();
+    void onePowerOffCallWithoutInteraction();
+
+private:
+    void requirePrivateBus(const LogindPowerOff &p) const;
+    QList<QVariantList> powerOffCalls() const;
+
+    QTemporaryDir m_dir;
+    QString m_address;
+    QProcess m_daemon;
+    QProcess m_logind;
+};
+
+void LogindPowerOffTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // Until the private bus is up, any system bus use must fail rather than find the real one.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", QByteArray("unix:path=") + m_dir.filePath(u"none"_qs).toUtf8());
+
+    m_daemon.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--print-address=1"_qs,
+                                       u"--address=unix:path="_qs + m_dir.filePath(u"bus"_qs)});
+    QVERIFY2(m_daemon.waitForStarted(5000), "dbus-daemon missing");
+    for (int i = 0; i < 50 && !m_daemon.canReadLine(); ++i)
+        m_daemon.waitForReadyRead(100);
+    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    QVERIFY2(m_address.startsWith(u"unix:path="_qs + m_dir.filePath(u"bus"_qs)), qPrintable(m_address));
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_qs, m_address);
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, m_address);
+    m_logind.setProcessEnvironment(env);
+    m_logind.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_logind.start(u"/usr/bin/python3"_qs, {u"-m"_qs, u"dbusmock"_qs, u"--system"_qs, u"-t"_qs, u"logind"_qs});
+    QVERIFY2(m_logind.waitForStarted(5000), "python3 missing");
+
+    QDBusConnection probe = QDBusConnection::connectToBus(m_address, u"probe"_qs);
+    QVERIFY(probe.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(probe.interface()->isServiceRegistered(login1).value(), 15000);
+}
+
+void LogindPowerOffTest::cleanupTestCase()
+{
+    QDBusConnection::disconnectFromBus(u"probe"_qs);
+    for (QProcess *p : {&m_logind, &m_daemon}) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(5000))
+            p->kill();
+        p->waitForFinished(2000);
+    }
+}
+
+void LogindPowerOffTest::requirePrivateBus(const LogindPowerOff &p) const
+{
+    if (m_address.isEmpty() || p.busAddress() != m_address ||
+        qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS") != m_address)
+        qFatal("refusing to power off through %s: not this test's private bus", qPrintable(p.busAddress()));
+}
+
+QList<QVariantList> LogindPowerOffTest::powerOffCalls() const
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(login1, u"/org/freedesktop/login1"_qs,
+                                                      u"org.freedesktop.DBus.Mock"_qs, u"GetMethodCalls"_qs);
+    ask << u"PowerOff"_qs;
+    const QDBusMessage reply = QDBusConnection(u"probe"_qs).call(ask);
+    QList<QVariantList> calls;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return calls;
+    // a(tav): time stamp and arguments of each call
+    const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        quint64 stamp = 0;
+        QVariantList args;
+        list.beginStructure();
+        list >> stamp;
+        list.beginArray();
+        while (!list.atEnd()) {
+            QDBusVariant v;
+            list >> v;
+            args << v.variant();
+        }
+        list.endArray();
+        list.endStructure();
+        calls << args;
+    }
+    list.endArray();
+    return calls;
+}
+
+void LogindPowerOffTest::addressComesFromTheEnvironment()
+{
+    QCOMPARE(LogindPowerOff::systemBusAddress(), m_address);
+    QCOMPARE(LogindPowerOff().busAddress(), m_address);
+}
+
+void LogindPowerOffTest::noBusAtTheAddressIsAFailure()
+{
+    LogindPowerOff nowhere(u"unix:path="_qs + m_dir.filePath(u"none"_qs));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^no bus at"_qs));
+    QVERIFY(!nowhere.powerOff());
+    QCOMPARE(powerOffCalls().size(), 0);
+}
+
+void LogindPowerOffTest::onePowerOffCallWithoutInteraction()
+{
+    LogindPowerOff power;
+    requirePrivateBus(power);
+    QVERIFY(power.powerOff());
+    QTRY_COMPARE_WITH_TIMEOUT(powerOffCalls().size(), 1, 5000);
+    QTest::qWait(300); // a second request would have arrived by now
+    const QList<QVariantList> calls = powerOffCalls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0], QVariantList{false});
+}
+
+QTEST_GUILESS_MAIN(LogindPowerOffTest)
+#include "tst_alarm_logindpoweroff.moc"
