@@ -21,7 +21,10 @@ void SettingsOpener::open()
         // Closing ends the window: its timers stop and the next opening loads afresh.
         m_window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_window->show();
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    else
+        m_window->show();
     m_window->raise();
     m_window->activateWindow();
 }
