@@ -4,8 +4,12 @@
 #include "core/mainwindow.h"
 #include "core/platform/linux/lockfileinstance.h"
 #include "core/platform/linux/qtdialogs.h"
+#include "core/platform/linux/qtscreenpixel.h"
 #include "core/platform/linux/qttrayicon.h"
 #include "core/platform/linux/systemclock.h"
+#include "core/platform/linux/xdgautostart.h"
+#include "settings/settingsopener.h"
+#include "settings/settingswindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -33,6 +37,13 @@ int main(int argc, char **argv)
     hooks.weekdayName = [](int weekday) { return QString(QStringLiteral("日一二三四五六")[(weekday + 6) % 7]); };
 
     MainWindow window(config, clock, tray, hooks);
+
+    XdgAutostart autostart;
+    QtScreenPixel screenPixel;
+    // cityKnown and the timed page join when the weather and alarm subsystems are wired.
+    const SettingsContext settingsContext{window, config, clock, dialogs, autostart, screenPixel, {}, {}};
+    SettingsOpener settings([&] { return new SettingsWindow(settingsContext, nullptr); });
+    window.hooks().openSettings = [&] { settings.open(); };
     switch (runStartup(window, config, lock, dialogs)) {
     case StartupOutcome::AnotherCopy:
     case StartupOutcome::ConfigCreated:

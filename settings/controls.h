@@ -1,0 +1,93 @@
+#pragma once
+// Small controls of the settings pages and the helpers that name and place them.
+#include <QByteArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <type_traits>
+
+class QLineEdit;
+
+namespace hv {
+
+// Every control carries its design name, for tests and assistive technology.
+template <class W>
+W *named(W *w, const QString &name)
+{
+    w->setObjectName(name);
+    if constexpr (std::is_base_of_v<QWidget, W>)
+        w->setAccessibleDescription(name);
+    return w;
+}
+
+template <class W, class... Args>
+W *control(QWidget *parent, const QString &name, int x, int y, int width, int height, Args &&...args)
+{
+    W *w = named(new W(std::forward<Args>(args)..., parent), name);
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+// Code that moves a slider must not look like the user moving it.
+void setSliderQuietly(QSlider *slider, int value);
+void setSliderRangeQuietly(QSlider *slider, int minimum, int maximum);
+
+// A push button whose caption wraps onto several lines when the button is narrow.
+class WrapButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A colour chooser showing its colour as a swatch; a click opens the colour dialog.
+class ColourPicker : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(int colour READ colour WRITE setColour)
+public:
+    explicit ColourPicker(QWidget *parent = nullptr);
+    int colour() const { return m_bgr; } // 0x00BBGGRR
+    void setColour(int bgr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void choose();
+    int m_bgr = 0;
+};
+
+// A plain area whose background is a colour.
+class ColourSample : public QLabel {
+    Q_OBJECT
+public:
+    explicit ColourSample(QWidget *parent = nullptr);
+    int colour() const { return m_bgr; }
+    void setColour(int bgr);
+
+private:
+    int m_bgr = 0;
+};
+
+// A small preview of a picture file, scaled to fit; empty or unreadable bytes show nothing.
+class PicturePreview : public QLabel {
+    Q_OBJECT
+public:
+    explicit PicturePreview(QWidget *parent = nullptr);
+    void setPictureBytes(const QByteArray &bytes);
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    QPixmap m_picture;
+};
+
+// Sets the text of a one-line or multi-line edit box, whichever it is.
+void setControlText(QWidget *w, const QString &text);
+
+} // namespace hv

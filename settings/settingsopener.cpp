@@ -1,0 +1,32 @@
+#include "settings/settingsopener.h"
+
+#include "settings/settingswindow.h"
+
+namespace hv {
+
+SettingsOpener::SettingsOpener(std::function<SettingsWindow *()> create, QObject *parent)
+    : QObject(parent), m_create(std::move(create))
+{
+}
+
+SettingsOpener::~SettingsOpener()
+{
+    delete m_window;
+}
+
+void SettingsOpener::open()
+{
+    if (!m_window) {
+        m_window = m_create();
+        // Closing ends the window: its timers stop and the next opening loads afresh.
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    else
+        m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+} // namespace hv

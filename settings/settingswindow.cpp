@@ -1,0 +1,131 @@
+#include "settings/settingswindow.h"
+
+#include "core/configfile.h"
+#include "core/mainwindow.h"
+#include "core/platform/clock.h"
+#include "core/timeutil.h"
+#include "settings/aboutpage.h"
+#include "settings/appearancepage.h"
+#include "settings/controls.h"
+#include "settings/elementpage.h"
+#include "settings/memopage.h"
+#include "settings/momenttext.h"
+#include "settings/windowpage.h"
+
+#include <QScreen>
+#include <QShortcut>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTimer>
+
+namespace hv {
+
+QPoint PageSet::pageOrigin() const
+{
+    QStyleOptionTabWidgetFrame opt;
+    initStyleOption(&opt);
+    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &opt, this).topLeft();
+}
+
+SettingsWindow::SettingsWindow(const SettingsContext &context, QWidget *timedPage)
+    : QWidget(nullptr, Qt::Window), m_c(context)
+{
+    setObjectName(QStringLiteral("SettingsWindow"));
+    setAccessibleDescription(objectName());
+    setWindowTitle(QStringLiteral("设置"));
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    setFixedSize(399, 316);
+
+    m_pages = control<PageSet>(this, QStringLiteral("高级选择夹1"), 0, 0, 392, 288);
+    QFont tabFont(QStringLiteral("微软雅黑"), 9);
+    tabFont.setBold(true);
+    m_pages->tabBar()->setFont(tabFont);
+
+    m_appearance = named(new AppearancePage(m_c), QStringLiteral("界面页"));
+    m_window = named(new WindowPage(m_c), QStringLiteral("窗口页"));
+    m_element = named(new ElementPage(m_c), QStringLiteral("配件页"));
+    m_timed = timedPage ? timedPage : named(new QWidget, QStringLiteral("定时页"));
+    m_about = named(new AboutPage, QStringLiteral("关于页"));
+    m_memo = named(new MemoPage(m_c), QStringLiteral("备忘录页"));
+    m_pages->addTab(m_appearance, QStringLiteral(" 界面 "));
+    m_pages->addTab(m_window, QStringLiteral(" 窗口 "));
+    m_pages->addTab(m_element, QStringLiteral(" 配件 "));
+    m_pages->addTab(m_timed, QStringLiteral(" 定时 "));
+    m_pages->addTab(m_about, QStringLiteral(" 关于 "));
+    m_pages->addTab(m_memo, QStringLiteral("备忘录"));
+
+    // The pages were laid out in tab-control coordinates; Qt puts them below the tab bar.
+    const QPoint origin = m_pages->pageOrigin();
+    for (QWidget *page : {static_cast<QWidget *>(m_appearance), static_cast<QWidget *>(m_window),
+                          static_cast<QWidget *>(m_element), static_cast<QWidget *>(m_about),
+                          static_cast<QWidget *>(m_memo)})
+        for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->move(w->pos() - origin);
+
+    // The pick works only while this window is the active one.
+    for (QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *pick = new QShortcut(keys, this, nullptr, nullptr, Qt::WindowShortcut);
+        pick->setObjectName(QStringLiteral("选色热键"));
+        connect(pick, &QShortcut::activated, m_appearance, &AppearancePage::pickColour);
+    }
+
+    load();
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::load()
+{
+    const QScreen *scr = m_c.main.screen();
+    const QSize screen = scr ? scr->size() : QSize(1024, 768);
+
+    m_appearance->loadAutostart();
+    loadTimedPage(2);
+    m_appearance->loadColours();
+    m_window->loadPosition(screen);
+    m_window->loadSize(screen);
+    m_element->loadTimePlace(screen);
+    m_element->disableSave();
+    m_appearance->loadShape();
+    m_appearance->loadFontSizes();
+    m_appearance->loadItalic();
+    m_appearance->loadPreviewPicture();
+    m_appearance->loadPictureOn();
+    loadTimedPage(13);
+    loadTimedPage(14);
+    m_window->loadOpacity();
+    m_appearance->loadCity();
+    loadTimedPage(15);
+    m_memo->load();
+}
+
+// The timed page belongs to the alarm subsystem; its share of the load is done here, by the
+// names its controls carry, so the whole load keeps one order.
+void SettingsWindow::loadTimedPage(int step)
+{
+    auto find = [this](const char16_t *name) { return m_timed->findChild<QWidget *>(QString::fromUtf16(name)); };
+    switch (step) {
+    case 2:
+        if (auto *watch = m_timed->findChild<QTimer *>(QStringLiteral("时钟3")))
+            watch->start(1000);
+        break;
+    case 13: {
+        const QDateTime now = m_c.clock.now();
+        if (QWidget *alarm = find(u"闹钟时间编辑框"))
+            setControlText(alarm, momentText(addMinutes(now, 5)));
+        if (QWidget *shutdown = find(u"定时关机时间编辑框"))
+            setControlText(shutdown, momentText(addMinutes(now, 10)));
+        break;
+    }
+    case 14:
+        if (QWidget *ring = find(u"编辑框_铃声路径"))
+            setControlText(ring, m_c.config.text(key::RingTone));
+        break;
+    case 15:
+        if (QWidget *message = find(u"编辑框_闹钟提示信息"))
+            setControlText(message, m_c.config.multiLine(key::AlarmMessage));
+        break;
+    }
+}
+
+} // namespace hv
