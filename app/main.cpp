@@ -1,8 +1,13 @@
 // Builds the application and wires the subsystems into the clock window.
+#include "alarm/alarmwatcher.h"
+#include "alarm/timedpage.h"
+#include "calendar/lunardatebox.h"
+#include "calendar/lunartext.h"
 #include "core/configfile.h"
 #include "core/fonts.h"
 #include "core/mainwindow.h"
 #include "core/platform/linux/lockfileinstance.h"
+#include "core/platform/linux/logindpoweroff.h"
 #include "core/platform/linux/qtdialogs.h"
 #include "core/platform/linux/qtscreenpixel.h"
 #include "core/platform/linux/qttrayicon.h"
@@ -33,16 +38,27 @@ int main(int argc, char **argv)
     QtTrayIcon tray;
     ConfigFile config;
 
+    LogindPowerOff powerOff;
+    AlarmWatcher alarm(config, clock, dialogs, powerOff);
+
     MainWindow::Hooks hooks;
-    hooks.weekdayName = [](int weekday) { return QString(QStringLiteral("日一二三四五六")[(weekday + 6) % 7]); };
+    hooks.weekdayName = [](int weekday) { return weekdayName(weekday); };
+    // One box for the run: past the calendar's range it keeps showing the last day it knew.
+    LunarDateBox lunarBox;
+    hooks.lunarText = [&lunarBox](const QDateTime &t) { return lunarLineText(lunarBox, t); };
+    hooks.stopAlarm = [&alarm] { alarm.stopAlarm(); };
+    // The alarm goes last: a ring waits in its message box until the user closes it.
+    hooks.everySecond = [&alarm](const QDateTime &) { alarm.onSecond(); };
 
     MainWindow window(config, clock, tray, hooks);
 
     XdgAutostart autostart;
     QtScreenPixel screenPixel;
-    // cityKnown and the timed page join when the weather and alarm subsystems are wired.
+    // cityKnown joins with the weather subsystem.
     const SettingsContext settingsContext{window, config, clock, dialogs, autostart, screenPixel, {}, {}};
-    SettingsOpener settings([&] { return new SettingsWindow(settingsContext, nullptr); });
+    SettingsOpener settings([&] {
+        return new SettingsWindow(settingsContext, new TimedPage(alarm, config, dialogs, clock));
+    });
     window.hooks().openSettings = [&] { settings.open(); };
     switch (runStartup(window, config, lock, dialogs)) {
     case StartupOutcome::AnotherCopy:

@@ -9,7 +9,7 @@
 #include "settings/controls.h"
 #include "settings/elementpage.h"
 #include "settings/memopage.h"
-#include "settings/momenttext.h"
+#include "alarm/datetimetext.h"
 #include "settings/windowpage.h"
 
 #include <QScreen>
@@ -112,9 +112,9 @@ void SettingsWindow::loadTimedPage(int step)
     case 13: {
         const QDateTime now = m_c.clock.now();
         if (QWidget *alarm = find(u"闹钟时间编辑框"))
-            setControlText(alarm, momentText(addMinutes(now, 5)));
+            setControlText(alarm, dateTimeText(addMinutes(now, 5)));
         if (QWidget *shutdown = find(u"定时关机时间编辑框"))
-            setControlText(shutdown, momentText(addMinutes(now, 10)));
+            setControlText(shutdown, dateTimeText(addMinutes(now, 10)));
         break;
     }
     case 14:

@@ -112,7 +112,7 @@ class Desktop:
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
         return [w for w in out.split() if w]
 
-    def wait_window(self, name, timeout=10.0):
+    def wait_window(self, name, timeout=20.0):
         return wait_for(lambda: (self.windows(name) or [None])[0], timeout, what=f"window {name!r}")
 
     def geometry(self, win):

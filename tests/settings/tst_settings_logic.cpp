@@ -1,6 +1,5 @@
 // The moment texts of the timed page and the autostart entry, without a display.
 #include "core/platform/linux/xdgautostart.h"
-#include "settings/momenttext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +13,6 @@ using namespace hv;
 class SettingsLogicTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void momentText_data();
-    void momentText();
     void execValue_data();
     void execValue();
     void entryFollowsXdgConfigHome();
@@ -24,27 +21,6 @@ private Q_SLOTS:
     void unwritableEntry();
     void defaultExecutableIsTheRunningOne();
 };
-
-void SettingsLogicTest::momentText_data()
-{
-    QTest::addColumn<QDateTime>("t");
-    QTest::addColumn<QString>("text");
-    const QDate d(2020, 4, 6);
-    QTest::newRow("seconds") << QDateTime(d, QTime(12, 5, 30)) << "2020年4月6日12时5分30秒";
-    QTest::newRow("zero minute, seconds") << QDateTime(d, QTime(9, 0, 7)) << "2020年4月6日9时0分7秒";
-    QTest::newRow("minutes") << QDateTime(d, QTime(12, 5, 0)) << "2020年4月6日12时5分";
-    QTest::newRow("full hour") << QDateTime(d, QTime(7, 0, 0)) << "2020年4月6日7时";
-    QTest::newRow("midnight") << QDateTime(QDate(2021, 12, 31), QTime(0, 0, 0)) << "2021年12月31日";
-    QTest::newRow("after midnight") << QDateTime(d, QTime(0, 10, 0)) << "2020年4月6日0时10分";
-    QTest::newRow("milliseconds ignored") << QDateTime(d, QTime(7, 0, 0, 999)) << "2020年4月6日7时";
-}
-
-void SettingsLogicTest::momentText()
-{
-    QFETCH(QDateTime, t);
-    QFETCH(QString, text);
-    QCOMPARE(hv::momentText(t), text);
-}
 
 void SettingsLogicTest::execValue_data()
 {
