@@ -50,19 +50,27 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
                                           alarmGroup),
                        QStringLiteral("编辑框4"));
     note->setReadOnly(true);
-    note->setMaximumHeight(note->fontMetrics().lineSpacing() * 3);
+    // The page is small: labels share a row with their boxes, and the two text boxes show two lines.
+    const int twoLines = note->fontMetrics().lineSpacing() * 2 + 10;
+    note->setFixedHeight(twoLines);
+    m_message->setMinimumHeight(twoLines);
 
+    auto compact = [](QGridLayout *g) {
+        g->setContentsMargins(6, 4, 6, 4);
+        g->setVerticalSpacing(3);
+    };
     auto *alarmGrid = new QGridLayout(alarmGroup);
-    alarmGrid->addWidget(m_alarmLabel, 0, 0, 1, 2);
-    alarmGrid->addWidget(m_alarmTime, 1, 0, 1, 2);
-    alarmGrid->addWidget(m_ringTone, 2, 0);
-    alarmGrid->addWidget(browse, 2, 1);
-    alarmGrid->addWidget(m_message, 3, 0, 1, 2);
+    compact(alarmGrid);
+    alarmGrid->addWidget(m_alarmLabel, 0, 0);
+    alarmGrid->addWidget(m_alarmTime, 0, 1, 1, 2);
+    alarmGrid->addWidget(m_ringTone, 1, 0, 1, 2);
+    alarmGrid->addWidget(browse, 1, 2);
+    alarmGrid->addWidget(m_message, 2, 0, 1, 3);
     auto *alarmButtons = new QHBoxLayout;
     alarmButtons->addWidget(m_toggleAlarm);
     alarmButtons->addWidget(m_stopAlarm);
-    alarmGrid->addLayout(alarmButtons, 4, 0, 1, 2);
-    alarmGrid->addWidget(note, 5, 0, 1, 2);
+    alarmGrid->addLayout(alarmButtons, 3, 0, 1, 3);
+    alarmGrid->addWidget(note, 4, 0, 1, 3);
 
     auto *shutdownGroup = named(new QGroupBox(QStringLiteral("定时关机"), this), QStringLiteral("分组框6"));
     m_shutdownLabel = named(new QLabel(QStringLiteral("关机时间："), shutdownGroup), QStringLiteral("关机时间标签"));
@@ -70,12 +78,17 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     m_saveShutdown = named(new QPushButton(QStringLiteral("确定关机"), shutdownGroup), QStringLiteral("保存定时关机"));
     m_cancelShutdown = named(new QPushButton(QStringLiteral("取消关机"), shutdownGroup), QStringLiteral("取消关机"));
     auto *shutdownGrid = new QGridLayout(shutdownGroup);
-    shutdownGrid->addWidget(m_shutdownLabel, 0, 0, 1, 2);
-    shutdownGrid->addWidget(m_shutdownTime, 1, 0, 1, 2);
-    shutdownGrid->addWidget(m_saveShutdown, 2, 0);
-    shutdownGrid->addWidget(m_cancelShutdown, 2, 1);
+    compact(shutdownGrid);
+    shutdownGrid->addWidget(m_shutdownLabel, 0, 0);
+    shutdownGrid->addWidget(m_shutdownTime, 0, 1);
+    auto *shutdownButtons = new QHBoxLayout;
+    shutdownButtons->addWidget(m_saveShutdown);
+    shutdownButtons->addWidget(m_cancelShutdown);
+    shutdownGrid->addLayout(shutdownButtons, 1, 0, 1, 2);
 
     auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(4, 4, 4, 4);
+    page->setSpacing(4);
     page->addWidget(alarmGroup, 1);
     page->addWidget(shutdownGroup);
 
