@@ -28,8 +28,9 @@ def wait_for(predicate, timeout=10.0, step=0.1, what="condition"):
 
 
 class Desktop:
-    def __init__(self, binary, tray=True, compositor=True, size="1280x800"):
+    def __init__(self, binary, tray=True, compositor=True, size="1280x800", accessibility=False):
         self.binary = os.path.abspath(binary)
+        self.accessibility = accessibility
         self.tray = tray
         self.compositor = compositor
         self.size = size
@@ -59,6 +60,8 @@ class Desktop:
                  what="window manager")
         if self.compositor:
             self.spawn(["xcompmgr"])
+        if self.accessibility:
+            self._start_accessibility()
         if self.tray:
             self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
                         "--height", "24", "--SetDockType", "true", "--transparent", "false"])
@@ -76,6 +79,45 @@ class Desktop:
                 p.kill()
                 p.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def _start_accessibility(self):
+        """A private session bus with the AT-SPI bus on it, so this test can read the screen the
+        way a screen reader does. The program finds the AT-SPI bus through the session bus."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.procs.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        bus.stdout.close()  # it prints nothing after the address
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        time.sleep(0.5)
+        self.spawn(["/usr/libexec/at-spi2-registryd"])
+        time.sleep(0.3)
+
+    def accessible_texts(self, app_name="horavox"):
+        """{accessible description: accessible name} of every object of the program, read over AT-SPI
+        by a helper process that shares the test's session bus."""
+        script = (
+            "import gi, json, sys\n"
+            "gi.require_version('Atspi', '2.0')\n"
+            "from gi.repository import Atspi\n"
+            "out = {}\n"
+            "def walk(o, depth=0):\n"
+            "    if o is None or depth > 12: return\n"
+            "    try:\n"
+            "        d = o.get_description() or ''\n"
+            "        if d: out[d] = o.get_name() or ''\n"
+            "        for i in range(o.get_child_count()): walk(o.get_child_at_index(i), depth + 1)\n"
+            "    except Exception: pass\n"
+            "desk = Atspi.get_desktop(0)\n"
+            "for i in range(desk.get_child_count()):\n"
+            "    app = desk.get_child_at_index(i)\n"
+            "    if app and app.get_name() == sys.argv[1]: walk(app)\n"
+            "print(json.dumps(out))\n")
+        import json
+        out = subprocess.run(["/usr/bin/python3", "-c", script, app_name], env=self.env, capture_output=True,
+                             text=True, timeout=30)
+        return json.loads(out.stdout or "{}")
 
     def spawn(self, argv, env=None, **kw):
         p = subprocess.Popen(argv, env=env or self.env, stdout=subprocess.DEVNULL, stderr=None if os.environ.get("E2E_VERBOSE") else subprocess.DEVNULL, **kw)
