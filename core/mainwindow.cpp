@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScopedValueRollback>
 #include <QWindow>
 
@@ -198,7 +199,10 @@ void MainWindow::setBackgroundColour(int bgr)
 
 void MainWindow::setSize(int width, int height)
 {
-    resize(width, height);
+    // Like any desktop window, never larger than the desktop: a hand-typed 99999999 would
+    // otherwise ask for gigabytes of window buffer.
+    const QSize desk = screen() ? screen()->virtualSize() : QSize(width, height);
+    resize(qBound(0, width, desk.width()), qBound(0, height, desk.height()));
     applyShapeMask(); // a hidden window gets its resize event only when shown
 }
 

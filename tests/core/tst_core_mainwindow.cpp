@@ -242,6 +242,15 @@ private Q_SLOTS:
         QVERIFY(!r.w->isVisible());
     }
 
+    void hugeAndNegativeSizes()
+    {
+        Rig r(path());
+        r.w->setSize(99999999, 99999999);
+        QCOMPARE(r.w->size(), r.w->screen()->virtualSize());
+        r.w->setSize(-5, 50);
+        QCOMPARE(r.w->size(), QSize(0, 50));
+    }
+
     void shapes()
     {
         Rig r(path());

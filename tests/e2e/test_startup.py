@@ -1,6 +1,7 @@
 """Start-up of the real binary: first start, the saved window, a second copy, running without a file."""
 import filecmp
 import os
+import re
 import time
 import unittest
 
@@ -53,6 +54,26 @@ class StartupTest(unittest.TestCase):
             self.assertIsNone(first.poll())
             self.assertEqual(d.windows("^语音报时$"), [win])
             self.assertEqual(d.windows(BOX), [])
+
+    def test_hand_edited_garbage_starts_and_stays_small(self):
+        with open(DEFAULT_INI, "rb") as f:
+            text = f.read().decode("gbk")
+        bad = {"窗口宽度": "99999999", "窗口高度": "99999999", "时间字号": "99999", "窗口透明度": "-5",
+               "时间颜色": "-1", "窗口位置x": "-99999999", "日期字号": "abc", "窗口形状": "7",
+               "备忘录": "长" * 20000}
+        for k, v in bad.items():
+            text = re.sub(rf"(?m)^{k}=.*$", f"{k}={v}", text)
+        with Desktop(BINARY) as d:
+            prog = d.program_dir()
+            with open(os.path.join(prog, "install.ini"), "wb") as f:
+                f.write(text.encode("gbk") + b"\xff\xfe\x81\r\rjunk\n")
+            clock = d.start_clock(prog)
+            d.wait_window("^语音报时$")
+            time.sleep(2)
+            self.assertIsNone(clock.poll())
+            with open(f"/proc/{clock.pid}/status") as f:
+                rss_kib = int(next(line for line in f if line.startswith("VmRSS")).split()[1])
+            self.assertLess(rss_kib, 200 * 1024)
 
     def test_no_keeps_running_invisibly_until_exit_from_tray(self):
         with Desktop(BINARY) as d:
