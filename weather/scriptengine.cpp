@@ -150,7 +150,7 @@ struct ScriptEngine::Heap {
     }
 };
 
-std::shared_ptr<ScriptEngine> ScriptEngine::create(size_t heapLimit)
+std::shared_ptr<ScriptEngine> ScriptEngine::create(const QString &setup, size_t heapLimit)
 {
     std::shared_ptr<ScriptEngine> e(new ScriptEngine);
     e->m_heap = std::make_unique<Heap>();
@@ -166,8 +166,9 @@ std::shared_ptr<ScriptEngine> ScriptEngine::create(size_t heapLimit)
     // finds no parser, and outside text must never get there.
     if (!e->addCode(QStringLiteral("var __hv_parse = JSON.parse;"))
         || !e->addCode(QString::fromUtf8(json2.readAll())) || !e->addCode(QString::fromUtf8(kHelpers))
-        || !e->evalFlag(QStringLiteral("typeof __hv_parse == 'function'")))
+        || !e->evalFlag(QStringLiteral("typeof __hv_parse == 'function'")) || (!setup.isEmpty() && !e->addCode(setup)))
         return nullptr;
+    e->m_used = false;
     return e;
 }
 
@@ -181,6 +182,7 @@ size_t ScriptEngine::heapUsed() const
 ScriptEngine::Result ScriptEngine::eval(const QString &expr, const QString *input, As as, bool program)
 {
     Result r;
+    m_used = true;
     duk_context *ctx = m_heap->ctx;
     const QByteArray code = toCesu8(expr);
     QByteArray in;
@@ -257,7 +259,7 @@ double ScriptEngine::evalNumber(const QString &expr, const QString *input)
 QByteArray toCesu8(const QString &text)
 {
     QByteArray out;
-    out.reserve(text.size() * 3);
+    out.reserve(text.size());
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
         if (u < 0x80) {

@@ -15,7 +15,8 @@ public:
     static constexpr size_t kHeapLimit = 64u << 20;
 
     // A ready engine, or nullptr when the heap or its library could not be set up.
-    static std::shared_ptr<ScriptEngine> create(size_t heapLimit = kHeapLimit);
+    // `setup` runs after the library, as part of setting up.
+    static std::shared_ptr<ScriptEngine> create(const QString &setup = QString(), size_t heapLimit = kHeapLimit);
     ~ScriptEngine();
     ScriptEngine(const ScriptEngine &) = delete;
     ScriptEngine &operator=(const ScriptEngine &) = delete;
@@ -29,6 +30,8 @@ public:
     double evalNumber(const QString &expr, const QString *input = nullptr);
 
     size_t heapUsed() const;
+    // False until something is evaluated after the engine was set up.
+    bool isUsed() const { return m_used; }
 
 private:
     ScriptEngine() = default;
@@ -43,6 +46,7 @@ private:
 
     struct Heap;
     std::unique_ptr<Heap> m_heap;
+    bool m_used = false;
 };
 
 // Texts cross into the engine as CESU-8 (each UTF-16 unit on its own), like a script engine

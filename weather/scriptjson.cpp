@@ -36,12 +36,10 @@ void ScriptJson::create()
     m_engine.reset();
     if (m_root.isEmpty() || m_root.contains(u'.') || m_root.contains(u'[') || !isMemberPath(m_root))
         return;
-    auto engine = ScriptEngine::create();
+    auto engine = ScriptEngine::create(QStringLiteral("var ") + m_root
+                                       + QStringLiteral(" = {}, str_Code = String.fromCharCode(9216), "
+                                                        "str_reg = new RegExp(str_Code, 'g')"));
     if (!engine)
-        return;
-    if (!engine->addCode(QStringLiteral("var ") + m_root
-                         + QStringLiteral(" = {}, str_Code = String.fromCharCode(9216), "
-                                          "str_reg = new RegExp(str_Code, 'g')")))
         return;
     m_engine = std::move(engine);
 }
@@ -129,7 +127,10 @@ QString ScriptJson::scriptLiteral(const QString &text)
 
 bool ScriptJson::parse(const QString &json)
 {
-    if (m_engine)
+    // An engine that has run nothing since it was set up is as good as a new one, and setting
+    // one up costs milliseconds.
+    const bool fresh = m_engine && m_engine.use_count() == 1 && !m_engine->isUsed();
+    if (m_engine && !fresh)
         create();
     if (!m_engine)
         return false;

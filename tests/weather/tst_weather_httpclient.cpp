@@ -5,6 +5,8 @@
 #include "localhttpserver.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace hv;
@@ -487,6 +489,48 @@ private slots:
         QVERIFY(timer.elapsed() < 10000);
         if (mode == int(LocalHttpServer::Mode::RedirectLoop))
             QCOMPARE(server.requests().size(), noRedirect ? 1 : 11);
+    }
+
+    void certificatesAreChecked()
+    {
+        // An HTTPS server on 127.0.0.1 with a self-signed certificate: nothing may be requested.
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty() || !QFile::exists("/usr/bin/python3"))
+            QSKIP("needs openssl and /usr/bin/python3");
+        QTemporaryDir dir;
+        const QString cert = dir.filePath("cert.pem"), key = dir.filePath("key.pem");
+        QCOMPARE(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                               "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                                               "-out", cert}),
+                 0);
+        const char *script = R"PY(
+import http.server, ssl, sys
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        print("GET", flush=True)
+        self.send_response(200); self.send_header("Content-Length", "2"); self.end_headers(); self.wfile.write(b"ok")
+    def log_message(self, *args): pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(sys.argv[1], sys.argv[2])
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)PY";
+        QProcess server;
+        server.start("/usr/bin/python3", {"-c", script, cert, key});
+        QVERIFY(server.waitForReadyRead(10000));
+        const int port = server.readLine().trimmed().toInt();
+        QVERIFY(port > 0);
+        HttpClient client(CurlHttpTransport::factory());
+        int status = -1;
+        QCOMPARE(client.request(QStringLiteral("https://127.0.0.1:%1/").arg(port), 0, {}, nullptr, nullptr, nullptr,
+                                nullptr, &status, {}, {}, {}, 5),
+                 QByteArray());
+        QCOMPARE(status, 0);
+        server.waitForReadyRead(300);
+        QVERIFY(!server.readAllStandardOutput().contains("GET"));
+        server.kill();
+        server.waitForFinished();
     }
 
     void realServerRefusedInput()

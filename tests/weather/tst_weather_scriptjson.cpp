@@ -268,6 +268,14 @@ private slots:
 
     void copiesShareTheEngineAndParseStartsAfresh()
     {
+        {
+            // Even an untouched engine is not shared with a copy's parse.
+            ScriptJson a;
+            const ScriptJson b = a;
+            QVERIFY(a.parse(QStringLiteral(R"({"z":"3"})")));
+            QVERIFY(a.scriptEngine() != b.scriptEngine());
+            QCOMPARE(ScriptJson(b).getText(QStringLiteral("z")), QString());
+        }
         ScriptJson a;
         ScriptJson b = a;
         QVERIFY(b.setValue(QStringLiteral("y"), QStringLiteral("2")));
