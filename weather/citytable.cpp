@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace hv {
+namespace hv
+{
 
 const QStringList &CityTable::rows()
 {

@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <climits>
 
-namespace hv {
+namespace hv
+{
 
-namespace {
+namespace
+{
 const QString kCrLf = QStringLiteral("\r\n");
 
 bool isSpace(QChar c)
@@ -112,13 +114,13 @@ void HttpClient::cancel()
 }
 
 QByteArray HttpClient::request(const QString &url, std::optional<int> method, const std::optional<QString> &body,
-                               QString *cookies, QString *responseCookies, QString *headers,
-                               QString *responseHeaders, int *status, std::optional<bool> noRedirect,
-                               const std::optional<QByteArray> &bodyBytes, const std::optional<QString> &proxy,
-                               std::optional<int> timeoutSeconds, const std::optional<QString> &proxyUser,
-                               const std::optional<QString> &proxyPassword, std::optional<int> credentialTarget,
-                               std::shared_ptr<HttpTransport> requestObject, std::optional<bool> mergeCookiesFlag,
-                               std::optional<bool> addDefaultHeaders, std::optional<bool> capitaliseNames)
+                               QString *cookies, QString *responseCookies, QString *headers, QString *responseHeaders,
+                               int *status, std::optional<bool> noRedirect, const std::optional<QByteArray> &bodyBytes,
+                               const std::optional<QString> &proxy, std::optional<int> timeoutSeconds,
+                               const std::optional<QString> &proxyUser, const std::optional<QString> &proxyPassword,
+                               std::optional<int> credentialTarget, std::shared_ptr<HttpTransport> requestObject,
+                               std::optional<bool> mergeCookiesFlag, std::optional<bool> addDefaultHeaders,
+                               std::optional<bool> capitaliseNames)
 {
     const bool merge = mergeCookiesFlag.value_or(true);
     const bool addDefaults = addDefaultHeaders.value_or(true);
@@ -179,8 +181,8 @@ QByteArray HttpClient::request(const QString &url, std::optional<int> method, co
         t->setCredentials(user, password, target);
         if (target == 1)
             t->setRequestHeader(QStringLiteral("Proxy-Authorization"),
-                                QStringLiteral("Basic ")
-                                    + QString::fromLatin1(toGbk(user + u':' + password).toBase64()));
+                                QStringLiteral("Basic ") +
+                                    QString::fromLatin1(toGbk(user + u':' + password).toBase64()));
     }
 
     if (cookies) {
@@ -199,8 +201,8 @@ QByteArray HttpClient::request(const QString &url, std::optional<int> method, co
     } else {
         for (const QString &line : hdr.split(kCrLf)) {
             const qsizetype colon = line.indexOf(u':');
-            if (colon >= 0 && trimSpaces(line.left(colon)) == QLatin1String("Connection")
-                && trimSpaces(line.mid(colon + 1)) == QLatin1String("keep-alive"))
+            if (colon >= 0 && trimSpaces(line.left(colon)) == QLatin1String("Connection") &&
+                trimSpaces(line.mid(colon + 1)) == QLatin1String("keep-alive"))
                 continue;
             setLine(line);
         }

@@ -10,33 +10,25 @@
 #include <mutex>
 #include <optional>
 
-namespace hv {
+namespace hv
+{
 
-class HttpClient {
+class HttpClient
+{
 public:
     explicit HttpClient(HttpTransportFactory factory);
 
     // Every parameter after url may be omitted (std::nullopt / nullptr), which differs from an
     // empty or zero value. Pointers are the caller's in/out and out variables.
-    QByteArray request(const QString &url,
-                       std::optional<int> method = std::nullopt,
-                       const std::optional<QString> &body = std::nullopt,
-                       QString *cookies = nullptr,
-                       QString *responseCookies = nullptr,
-                       QString *headers = nullptr,
-                       QString *responseHeaders = nullptr,
-                       int *status = nullptr,
-                       std::optional<bool> noRedirect = std::nullopt,
-                       const std::optional<QByteArray> &bodyBytes = std::nullopt,
-                       const std::optional<QString> &proxy = std::nullopt,
-                       std::optional<int> timeoutSeconds = std::nullopt,
-                       const std::optional<QString> &proxyUser = std::nullopt,
-                       const std::optional<QString> &proxyPassword = std::nullopt,
-                       std::optional<int> credentialTarget = std::nullopt,
-                       std::shared_ptr<HttpTransport> requestObject = nullptr,
-                       std::optional<bool> mergeCookies = std::nullopt,
-                       std::optional<bool> addDefaultHeaders = std::nullopt,
-                       std::optional<bool> capitaliseHeaderNames = std::nullopt);
+    QByteArray request(
+        const QString &url, std::optional<int> method = std::nullopt, const std::optional<QString> &body = std::nullopt,
+        QString *cookies = nullptr, QString *responseCookies = nullptr, QString *headers = nullptr,
+        QString *responseHeaders = nullptr, int *status = nullptr, std::optional<bool> noRedirect = std::nullopt,
+        const std::optional<QByteArray> &bodyBytes = std::nullopt, const std::optional<QString> &proxy = std::nullopt,
+        std::optional<int> timeoutSeconds = std::nullopt, const std::optional<QString> &proxyUser = std::nullopt,
+        const std::optional<QString> &proxyPassword = std::nullopt, std::optional<int> credentialTarget = std::nullopt,
+        std::shared_ptr<HttpTransport> requestObject = nullptr, std::optional<bool> mergeCookies = std::nullopt,
+        std::optional<bool> addDefaultHeaders = std::nullopt, std::optional<bool> capitaliseHeaderNames = std::nullopt);
 
     // May be called from any thread: the request in progress, and any later one, ends failed.
     void cancel();

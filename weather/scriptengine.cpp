@@ -8,9 +8,11 @@
 
 Q_LOGGING_CATEGORY(lcScript, "horavox.weather.script", QtWarningMsg)
 
-namespace hv {
+namespace hv
+{
 
-namespace {
+namespace
+{
 
 // Every block carries its size in front, so the heap can be held to its limit.
 constexpr size_t kHeader = 16;
@@ -164,9 +166,9 @@ std::shared_ptr<ScriptEngine> ScriptEngine::create(const QString &setup, size_t 
         return nullptr;
     // The engine's own parser is kept aside before json2 loads: json2 falls back to eval when it
     // finds no parser, and outside text must never get there.
-    if (!e->addCode(QStringLiteral("var __hv_parse = JSON.parse;"))
-        || !e->addCode(QString::fromUtf8(json2.readAll())) || !e->addCode(QString::fromUtf8(kHelpers))
-        || !e->evalFlag(QStringLiteral("typeof __hv_parse == 'function'")) || (!setup.isEmpty() && !e->addCode(setup)))
+    if (!e->addCode(QStringLiteral("var __hv_parse = JSON.parse;")) ||
+        !e->addCode(QString::fromUtf8(json2.readAll())) || !e->addCode(QString::fromUtf8(kHelpers)) ||
+        !e->evalFlag(QStringLiteral("typeof __hv_parse == 'function'")) || (!setup.isEmpty() && !e->addCode(setup)))
         return nullptr;
     e->m_used = false;
     return e;
@@ -295,7 +297,8 @@ QString fromCesu8(const char *data, size_t size)
             out.append(QChar(char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F))));
             i += 3;
         } else if ((c & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-            const char32_t cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+            const char32_t cp =
+                ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
             if (cp >= 0x10000 && cp <= 0x10FFFF) {
                 out.append(QChar(QChar::highSurrogate(cp)));
                 out.append(QChar(QChar::lowSurrogate(cp)));

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
-namespace hv {
+namespace hv
+{
 
-namespace {
+namespace
+{
 
 bool isIdentifierStart(QChar c)
 {
@@ -36,9 +38,9 @@ void ScriptJson::create()
     m_engine.reset();
     if (m_root.isEmpty() || m_root.contains(u'.') || m_root.contains(u'[') || !isMemberPath(m_root))
         return;
-    auto engine = ScriptEngine::create(QStringLiteral("var ") + m_root
-                                       + QStringLiteral(" = {}, str_Code = String.fromCharCode(9216), "
-                                                        "str_reg = new RegExp(str_Code, 'g')"));
+    auto engine = ScriptEngine::create(QStringLiteral("var ") + m_root +
+                                       QStringLiteral(" = {}, str_Code = String.fromCharCode(9216), "
+                                                      "str_reg = new RegExp(str_Code, 'g')"));
     if (!engine)
         return;
     m_engine = std::move(engine);
@@ -108,11 +110,21 @@ QString ScriptJson::scriptLiteral(const QString &text)
     out.append(u'\'');
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'\\': out.append(QStringLiteral("\\\\")); break;
-        case u'\'': out.append(QStringLiteral("\\'")); break;
-        case u'"': out.append(QStringLiteral("\\\"")); break;
-        case u'\r': out.append(QStringLiteral("\\r")); break;
-        case u'\n': out.append(QStringLiteral("\\n")); break;
+        case u'\\':
+            out.append(QStringLiteral("\\\\"));
+            break;
+        case u'\'':
+            out.append(QStringLiteral("\\'"));
+            break;
+        case u'"':
+            out.append(QStringLiteral("\\\""));
+            break;
+        case u'\r':
+            out.append(QStringLiteral("\\r"));
+            break;
+        case u'\n':
+            out.append(QStringLiteral("\\n"));
+            break;
         default:
             // Other line terminators and control characters would end or break the literal.
             if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() == 0x2028 || c.unicode() == 0x2029)
@@ -177,8 +189,8 @@ bool ScriptJson::setValue(QString path, const QString &value, bool asJson)
         }
         return m_engine->evalFlag(path + QStringLiteral(" = ") + kParseInput, &value);
     }
-    return m_engine->evalFlag(path + QStringLiteral(" = ") + scriptLiteral(value)
-                              + QStringLiteral(".replace(/\\\\/g, str_Code)"));
+    return m_engine->evalFlag(path + QStringLiteral(" = ") + scriptLiteral(value) +
+                              QStringLiteral(".replace(/\\\\/g, str_Code)"));
 }
 
 bool ScriptJson::setJson(QString path, const QString &json)
@@ -261,9 +273,10 @@ bool ScriptJson::push(const QString &value, QString path, bool asJson)
     if (!m_engine || !isMemberPath(path))
         return false;
     resolvePath(path);
-    return m_engine->evalFlag(QStringLiteral("if (Object.prototype.toString.call(") + path
-                                  + QStringLiteral(") != '[object Array]') { ") + path + QStringLiteral(" = new Array() } ")
-                                  + path + QStringLiteral(".push(") + valueExpression(value, asJson) + u')',
+    return m_engine->evalFlag(QStringLiteral("if (Object.prototype.toString.call(") + path +
+                                  QStringLiteral(") != '[object Array]') { ") + path +
+                                  QStringLiteral(" = new Array() } ") + path + QStringLiteral(".push(") +
+                                  valueExpression(value, asJson) + u')',
                               asJson ? &value : nullptr);
 }
 
@@ -273,8 +286,8 @@ ScriptJson ScriptJson::elementObject(int index, QString path)
     if (!m_engine || !isMemberPath(path))
         return object;
     resolvePath(path);
-    object.parse(m_engine->evalText(QStringLiteral("JSON.stringify(") + path + u'[' + QString::number(index)
-                                    + QStringLiteral("])") + kToText));
+    object.parse(m_engine->evalText(QStringLiteral("JSON.stringify(") + path + u'[' + QString::number(index) +
+                                    QStringLiteral("])") + kToText));
     return object;
 }
 
@@ -294,8 +307,8 @@ bool ScriptJson::setElement(int index, QString path, const QString &value, bool 
     if (!m_engine || !isMemberPath(path))
         return false;
     resolvePath(path);
-    return m_engine->evalFlag(path + u'[' + QString::number(index) + QStringLiteral("] = ")
-                                  + valueExpression(value, asJson),
+    return m_engine->evalFlag(path + u'[' + QString::number(index) + QStringLiteral("] = ") +
+                                  valueExpression(value, asJson),
                               asJson ? &value : nullptr);
 }
 

@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <memory>
 
-namespace hv {
+namespace hv
+{
 
-class ScriptJson {
+class ScriptJson
+{
 public:
     explicit ScriptJson(const QString &rootName = QStringLiteral("da"));
     // A copy shares the engine, so both see the same variables.

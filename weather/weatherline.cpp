@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QStringList>
 
-namespace hv {
+namespace hv
+{
 
-namespace {
+namespace
+{
 
 const QStringList &weatherNameRows()
 {
@@ -93,9 +95,9 @@ WeatherValues readWeatherPage(const QByteArray &body)
 
 QString composeWeatherLine(const QString &city, const WeatherValues &v)
 {
-    return city + QStringLiteral(" 现在:") + v.nowWeather + u'\\' + v.nowTemp + QStringLiteral("℃\\") + v.nowWind
-        + QStringLiteral("风 今日:") + v.todayName + u'\\' + v.todayFd + u'-' + v.todayFc + QStringLiteral(" 明日:")
-        + v.tomorrowName + u'\\' + v.tomorrowFd + u'-' + v.tomorrowFc;
+    return city + QStringLiteral(" 现在:") + v.nowWeather + u'\\' + v.nowTemp + QStringLiteral("℃\\") + v.nowWind +
+           QStringLiteral("风 今日:") + v.todayName + u'\\' + v.todayFd + u'-' + v.todayFc + QStringLiteral(" 明日:") +
+           v.tomorrowName + u'\\' + v.tomorrowFd + u'-' + v.tomorrowFc;
 }
 
 QString unknownCityLine(const QString &city)

@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace hv {
+namespace hv
+{
 
 class Clock;
 

@@ -8,7 +8,8 @@
 
 Q_LOGGING_CATEGORY(lcWeather, "horavox.weather", QtWarningMsg)
 
-namespace hv {
+namespace hv
+{
 
 struct WeatherService::Fetch {
     explicit Fetch(HttpTransportFactory f) : client(std::move(f)) {}
@@ -84,7 +85,8 @@ void WeatherService::refreshWeather()
     qCDebug(lcWeather) << "fetching" << url;
     fetch->thread = std::thread([this, fetch, url] {
         const WeatherValues values = readWeatherPage(fetch->client.request(url, 0));
-        QMetaObject::invokeMethod(this, [this, values] { finishFetch(values); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, values] { finishFetch(values); }, Qt::QueuedConnection);
     });
 }
 

@@ -10,9 +10,11 @@
 #include <QObject>
 #include <memory>
 
-namespace hv {
+namespace hv
+{
 
-class WeatherService : public QObject {
+class WeatherService : public QObject
+{
     Q_OBJECT
 public:
     WeatherService(const ConfigFile &config, const Clock &clock, HttpTransportFactory transports,

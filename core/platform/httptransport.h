@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 
-namespace hv {
+namespace hv
+{
 
-class HttpTransport {
+class HttpTransport
+{
 public:
     virtual ~HttpTransport() = default;
 

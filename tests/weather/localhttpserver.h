@@ -14,7 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
-class LocalHttpServer {
+class LocalHttpServer
+{
 public:
     enum class Mode {
         Answer,       // the reply below, then close
@@ -59,8 +60,8 @@ public:
     }
     static QByteArray reply(const QByteArray &body, const QByteArray &headers = QByteArray(), int status = 200)
     {
-        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size())
-            + "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+        return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\nConnection: close\r\n" + headers + "\r\n" + body;
     }
     // Requests as received: request line, header lines and body.
     QList<QByteArray> requests() const

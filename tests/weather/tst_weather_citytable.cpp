@@ -7,7 +7,8 @@
 
 using namespace hv;
 
-class TestCityTable : public QObject {
+class TestCityTable : public QObject
+{
     Q_OBJECT
 private slots:
     void builtInBytes()
@@ -31,21 +32,35 @@ private slots:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("row");
-        QTest::newRow("own row") << "广州" << "101280101=广州";
-        QTest::newRow("first row") << "北京" << "101010100=北京";
-        QTest::newRow("shanghai") << "上海" << "101020100=上海";
-        QTest::newRow("later longer name wins") << "鞍山" << "101220501=马鞍山";
-        QTest::newRow("taiyuan") << "太原" << "101100107=太原南郊";
-        QTest::newRow("hohhot") << "呼和浩特" << "101080106=呼和浩特市郊区";
-        QTest::newRow("duplicate name, second row") << "朝阳" << "101071201=朝阳";
-        QTest::newRow("empty matches every row") << "" << "101340904=新港";
-        QTest::newRow("unknown") << "伦敦" << "";
-        QTest::newRow("digits match codes") << "101280601" << "101280601=深圳";
-        QTest::newRow("code and equals sign") << "0101=广" << "101280101=广州";
+        QTest::newRow("own row") << "广州"
+                                 << "101280101=广州";
+        QTest::newRow("first row") << "北京"
+                                   << "101010100=北京";
+        QTest::newRow("shanghai") << "上海"
+                                  << "101020100=上海";
+        QTest::newRow("later longer name wins") << "鞍山"
+                                                << "101220501=马鞍山";
+        QTest::newRow("taiyuan") << "太原"
+                                 << "101100107=太原南郊";
+        QTest::newRow("hohhot") << "呼和浩特"
+                                << "101080106=呼和浩特市郊区";
+        QTest::newRow("duplicate name, second row") << "朝阳"
+                                                    << "101071201=朝阳";
+        QTest::newRow("empty matches every row") << ""
+                                                 << "101340904=新港";
+        QTest::newRow("unknown") << "伦敦"
+                                 << "";
+        QTest::newRow("digits match codes") << "101280601"
+                                            << "101280601=深圳";
+        QTest::newRow("code and equals sign") << "0101=广"
+                                              << "101280101=广州";
         // The GBK bytes of 骋 occur in 顺义 across its two characters; no name holds 骋.
-        QTest::newRow("no match across a character boundary") << "骋" << "";
-        QTest::newRow("case as written") << "A" << "";
-        QTest::newRow("no row spans a line break") << "北京\r\n101010200" << "";
+        QTest::newRow("no match across a character boundary") << "骋"
+                                                              << "";
+        QTest::newRow("case as written") << "A"
+                                         << "";
+        QTest::newRow("no row spans a line break") << "北京\r\n101010200"
+                                                   << "";
     }
     void lookup()
     {
@@ -58,10 +73,14 @@ private slots:
     {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("code");
-        QTest::newRow("row") << "101280101=广州" << "101280101";
-        QTest::newRow("empty row") << "" << "";
-        QTest::newRow("no equals sign") << "101280101" << "101280101";
-        QTest::newRow("first equals sign") << "1=2=3" << "1";
+        QTest::newRow("row") << "101280101=广州"
+                             << "101280101";
+        QTest::newRow("empty row") << ""
+                                   << "";
+        QTest::newRow("no equals sign") << "101280101"
+                                        << "101280101";
+        QTest::newRow("first equals sign") << "1=2=3"
+                                           << "1";
     }
     void stationCode()
     {

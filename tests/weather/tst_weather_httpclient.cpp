@@ -11,7 +11,8 @@
 
 using namespace hv;
 
-namespace {
+namespace
+{
 const QString kUrl = QStringLiteral("http://example.test/weather_index/101280101.html?_=1586131200007");
 const QString kAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
 using Headers = QList<QPair<QString, QString>>;
@@ -45,7 +46,8 @@ QByteArray headerValue(const QByteArray &request, const QByteArray &name)
 }
 } // namespace
 
-class TestHttpClient : public QObject {
+class TestHttpClient : public QObject
+{
     Q_OBJECT
 private slots:
     void methodTable_data()
@@ -84,7 +86,8 @@ private slots:
         QFETCH(std::optional<int>, seconds);
         QFETCH(QStringList, calls);
         FakeHttpTransports fakes;
-        HttpClient(fakes.factory()).request(kUrl, 0, {}, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, seconds);
+        HttpClient(fakes.factory())
+            .request(kUrl, 0, {}, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, seconds);
         QCOMPARE(callsStarting(*fakes.made().first(), "SetTimeouts"), calls);
     }
 
@@ -97,7 +100,8 @@ private slots:
         QTest::addColumn<Headers>("sent");
         QTest::addColumn<QString>("headersAfter");
         const Headers four{{"Accept", "*/*"}, {"Referer", kUrl}, {"Accept-Language", "zh-cn"}, {"User-Agent", kAgent}};
-        const QString fourText = "Accept: */*\r\nReferer: " + kUrl + "\r\nAccept-Language: zh-cn\r\nUser-Agent: " + kAgent;
+        const QString fourText =
+            "Accept: */*\r\nReferer: " + kUrl + "\r\nAccept-Language: zh-cn\r\nUser-Agent: " + kAgent;
         QTest::newRow("omitted, GET") << 0 << std::optional<QString>() << true << true << four << "";
         QTest::newRow("empty, GET") << 0 << std::optional<QString>("") << true << true << four << fourText;
         QTest::newRow("POST adds a content type")
@@ -110,13 +114,17 @@ private slots:
             << "Accept: text/html\r\nReferer: " + kUrl + "\r\nAccept-Language: zh-cn\r\nUser-Agent: " + kAgent;
         QTest::newRow("name found anywhere, any case")
             << 0 << std::optional<QString>("X-Note: my USER-AGENT: none") << true << true
-            << Headers{{"X-Note", "my USER-AGENT: none"}, {"Accept", "*/*"}, {"Referer", kUrl}, {"Accept-Language", "zh-cn"}}
+            << Headers{{"X-Note", "my USER-AGENT: none"},
+                       {"Accept", "*/*"},
+                       {"Referer", kUrl},
+                       {"Accept-Language", "zh-cn"}}
             << "X-Note: my USER-AGENT: none\r\nAccept: */*\r\nReferer: " + kUrl + "\r\nAccept-Language: zh-cn";
         QTest::newRow("keep-alive left out of several lines")
             << 0 << std::optional<QString>("Connection: keep-alive\r\nX-A: 1") << false << true << Headers{{"X-A", "1"}}
             << "Connection: keep-alive\r\nX-A: 1";
         QTest::newRow("close is sent") << 0 << std::optional<QString>("Connection: close\r\nX-A: 1") << false << true
-                                       << Headers{{"Connection", "close"}, {"X-A", "1"}} << "Connection: close\r\nX-A: 1";
+                                       << Headers{{"Connection", "close"}, {"X-A", "1"}}
+                                       << "Connection: close\r\nX-A: 1";
         QTest::newRow("keep-alive on its own line is sent")
             << 0 << std::optional<QString>("Connection: keep-alive") << false << true
             << Headers{{"Connection", "keep-alive"}} << "Connection: keep-alive";
@@ -127,11 +135,11 @@ private slots:
             << 0 << std::optional<QString>(QString::fromUtf8("  x-a \u3000:  1\t \r\n")) << false << true
             << Headers{{"x-A", "1\t"}} << QString::fromUtf8("  x-A \u3000:  1\t ");
         QTest::newRow("no defaults, no capitals, leading break kept")
-            << 0 << std::optional<QString>("") << true << false << Headers{{"Accept", "*/*"}, {"Referer", kUrl}, {"Accept-Language", "zh-cn"}, {"User-Agent", kAgent}}
+            << 0 << std::optional<QString>("") << true << false
+            << Headers{{"Accept", "*/*"}, {"Referer", kUrl}, {"Accept-Language", "zh-cn"}, {"User-Agent", kAgent}}
             << "\r\n" + fourText;
-        QTest::newRow("lines without a colon set nothing")
-            << 0 << std::optional<QString>("junk\r\n\r\nX-B:2") << false << false << Headers{{"X-B", "2"}}
-            << "junk\r\n\r\nX-B:2";
+        QTest::newRow("lines without a colon set nothing") << 0 << std::optional<QString>("junk\r\n\r\nX-B:2") << false
+                                                           << false << Headers{{"X-B", "2"}} << "junk\r\n\r\nX-B:2";
     }
     void requestHeaders()
     {
@@ -144,8 +152,8 @@ private slots:
         FakeHttpTransports fakes;
         QString h = headers.value_or(QString());
         HttpClient(fakes.factory())
-            .request(kUrl, method, {}, nullptr, nullptr, headers ? &h : nullptr, nullptr, nullptr, {}, {}, {}, {}, {}, {},
-                     {}, nullptr, {}, addDefaults, capitalise);
+            .request(kUrl, method, {}, nullptr, nullptr, headers ? &h : nullptr, nullptr, nullptr, {}, {}, {}, {}, {},
+                     {}, {}, nullptr, {}, addDefaults, capitalise);
         QCOMPARE(fakes.made().first()->sentHeaders(), sent);
         QCOMPARE(h, headersAfter);
     }
@@ -154,13 +162,20 @@ private slots:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("dashes") << "user-agent: x" << "User-Agent: x";
-        QTest::newRow("rest of a piece kept") << "x-forwarded-FOR:1" << "X-Forwarded-FOR:1";
-        QTest::newRow("one piece") << "accept:  a: b" << "Accept:  a: b";
-        QTest::newRow("name not trimmed") << " accept: a" << " accept: a";
-        QTest::newRow("lines without colon dropped") << "\r\nfoo\r\na:1\r\n\r\nb-:2\r\n" << "A:1\r\nB-:2";
-        QTest::newRow("nothing kept") << "\r\nfoo" << "";
-        QTest::newRow("non-ASCII") << "ä-ö:1" << "Ä-Ö:1";
+        QTest::newRow("dashes") << "user-agent: x"
+                                << "User-Agent: x";
+        QTest::newRow("rest of a piece kept") << "x-forwarded-FOR:1"
+                                              << "X-Forwarded-FOR:1";
+        QTest::newRow("one piece") << "accept:  a: b"
+                                   << "Accept:  a: b";
+        QTest::newRow("name not trimmed") << " accept: a"
+                                          << " accept: a";
+        QTest::newRow("lines without colon dropped") << "\r\nfoo\r\na:1\r\n\r\nb-:2\r\n"
+                                                     << "A:1\r\nB-:2";
+        QTest::newRow("nothing kept") << "\r\nfoo"
+                                      << "";
+        QTest::newRow("non-ASCII") << "ä-ö:1"
+                                   << "Ä-Ö:1";
     }
     void capitaliseHeaderNames()
     {
@@ -179,31 +194,41 @@ private slots:
         QTest::addColumn<QString>("responseCookies");
         const QString none;
         QTest::newRow("omitted: no header, new cookies only")
-            << std::optional<QString>() << true << "Set-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\n" << QStringList()
-            << "" << "a=1; b=2";
-        QTest::newRow("no Set-Cookie") << std::optional<QString>() << true << "Content-Length: 5\r\n" << QStringList() << ""
+            << std::optional<QString>() << true << "Set-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\n"
+            << QStringList() << ""
+            << "a=1; b=2";
+        QTest::newRow("no Set-Cookie") << std::optional<QString>() << true << "Content-Length: 5\r\n"
+                                       << QStringList() << ""
                                        << "";
         QTest::newRow("Set-Cookie compared as written")
             << std::optional<QString>() << true << "set-cookie: a=1\r\nSet-Cookie:b=2\r\nSet-Cookie: c=3;x\r\n"
-            << QStringList() << "" << "c=3";
+            << QStringList() << ""
+            << "c=3";
         QTest::newRow("Cookie: prefix removed, one blank left")
             << std::optional<QString>("Cookie: a=1") << false << none << QStringList{"SetRequestHeader Cookie:  a=1"}
-            << " a=1" << "";
+            << " a=1"
+            << "";
         QTest::newRow("every prefix removed, any case")
             << std::optional<QString>("COOKIE:a=1; cookie:b=2") << false << none
-            << QStringList{"SetRequestHeader Cookie: a=1; b=2"} << "a=1; b=2" << "";
+            << QStringList{"SetRequestHeader Cookie: a=1; b=2"} << "a=1; b=2"
+            << "";
         QTest::newRow("empty still sends the header")
-            << std::optional<QString>("") << true << none << QStringList{"SetRequestHeader Cookie: "} << "" << "";
+            << std::optional<QString>("") << true << none << QStringList{"SetRequestHeader Cookie: "} << ""
+            << "";
         QTest::newRow("merge: new wins, deleted dropped")
             << std::optional<QString>("a=0; c=3") << true << "Set-Cookie: a=1\r\nSet-Cookie: c=deleted; path=/\r\n"
-            << QStringList{"SetRequestHeader Cookie: a=0; c=3"} << "a=1" << "a=1";
-        QTest::newRow("merge with nothing new") << std::optional<QString>("x=1;") << true << none
-                                                << QStringList{"SetRequestHeader Cookie: x=1;"} << "x=1" << "x=1";
+            << QStringList{"SetRequestHeader Cookie: a=0; c=3"} << "a=1"
+            << "a=1";
+        QTest::newRow("merge with nothing new")
+            << std::optional<QString>("x=1;") << true << none << QStringList{"SetRequestHeader Cookie: x=1;"} << "x=1"
+            << "x=1";
         QTest::newRow("merge keeps old names not set again")
             << std::optional<QString>("s=1; t=2") << true << "Set-Cookie: t=9\r\n"
-            << QStringList{"SetRequestHeader Cookie: s=1; t=2"} << "t=9; s=1" << "t=9; s=1";
+            << QStringList{"SetRequestHeader Cookie: s=1; t=2"} << "t=9; s=1"
+            << "t=9; s=1";
         QTest::newRow("no merge") << std::optional<QString>("s=1") << false << "Set-Cookie: t=9\r\n"
-                                  << QStringList{"SetRequestHeader Cookie: s=1"} << "s=1" << "t=9";
+                                  << QStringList{"SetRequestHeader Cookie: s=1"} << "s=1"
+                                  << "t=9";
     }
     void cookies()
     {
@@ -234,14 +259,29 @@ private slots:
         QTest::addColumn<QString>("old");
         QTest::addColumn<QString>("fresh");
         QTest::addColumn<QString>("merged");
-        QTest::newRow("spec pair") << "a=0; c=3" << "a=1; c=deleted" << "a=1";
-        QTest::newRow("trailing semicolon") << "x=1;" << "" << "x=1";
-        QTest::newRow("both empty") << "" << "" << "";
-        QTest::newRow("duplicates removed") << "a=1; a=1" << "b=2; b=2" << "b=2; a=1";
-        QTest::newRow("exact duplicates only") << "" << "b=2; b=2; b=3" << "b=2; b=3";
-        QTest::newRow("names trimmed") << " a =1" << "a=2" << "a=2";
-        QTest::newRow("item without equals") << "flag; x=1" << "flag" << "flag; x=1";
-        QTest::newRow("full-width blanks trimmed") << QString::fromUtf8("\u3000a=1\u3000") << "" << "a=1";
+        QTest::newRow("spec pair") << "a=0; c=3"
+                                   << "a=1; c=deleted"
+                                   << "a=1";
+        QTest::newRow("trailing semicolon") << "x=1;"
+                                            << ""
+                                            << "x=1";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("duplicates removed") << "a=1; a=1"
+                                            << "b=2; b=2"
+                                            << "b=2; a=1";
+        QTest::newRow("exact duplicates only") << ""
+                                               << "b=2; b=2; b=3"
+                                               << "b=2; b=3";
+        QTest::newRow("names trimmed") << " a =1"
+                                       << "a=2"
+                                       << "a=2";
+        QTest::newRow("item without equals") << "flag; x=1"
+                                             << "flag"
+                                             << "flag; x=1";
+        QTest::newRow("full-width blanks trimmed") << QString::fromUtf8("\u3000a=1\u3000") << ""
+                                                   << "a=1";
     }
     void mergeCookies()
     {
@@ -258,8 +298,10 @@ private slots:
         QTest::addColumn<std::optional<QString>>("text");
         QTest::addColumn<std::optional<QByteArray>>("bytes");
         QTest::addColumn<QString>("send");
-        QTest::newRow("bytes win") << std::optional<QString>("abc") << std::optional<QByteArray>("\x01\xff") << "Send bytes 01ff";
-        QTest::newRow("empty bytes: text") << std::optional<QString>("abc") << std::optional<QByteArray>("") << "Send text abc";
+        QTest::newRow("bytes win") << std::optional<QString>("abc") << std::optional<QByteArray>("\x01\xff")
+                                   << "Send bytes 01ff";
+        QTest::newRow("empty bytes: text")
+            << std::optional<QString>("abc") << std::optional<QByteArray>("") << "Send text abc";
         QTest::newRow("nothing") << std::optional<QString>() << std::optional<QByteArray>() << "Send text ";
     }
     void bodies()
@@ -281,14 +323,14 @@ private slots:
             .request(kUrl, 1, QStringLiteral("q=1"), &cookies, nullptr, &headers, nullptr, nullptr, true, {},
                      QStringLiteral("10.0.0.1:8080"), 2, QStringLiteral("用户"), QStringLiteral("p:w"));
         const QString basic = QString::fromLatin1(QByteArray("\xd3\xc3\xbb\xa7:p:w").toBase64());
-        QCOMPARE(fakes.made().first()->calls(),
-                 QStringList({"SetTimeouts 2000 2000 2000 2000", "SetProxy 2 10.0.0.1:8080", "Open POST " + kUrl,
-                              "Option 6 0", "SetCredentials 用户 p:w 1",
-                              "SetRequestHeader Proxy-Authorization: Basic " + basic, "SetRequestHeader Cookie: k=v",
-                              "SetRequestHeader X-A: 1", "SetRequestHeader Accept: */*",
-                              "SetRequestHeader Referer: " + kUrl, "SetRequestHeader Accept-Language: zh-cn",
-                              "SetRequestHeader User-Agent: " + kAgent,
-                              "SetRequestHeader Content-Type: application/x-www-form-urlencoded", "Send text q=1"}));
+        QCOMPARE(
+            fakes.made().first()->calls(),
+            QStringList({"SetTimeouts 2000 2000 2000 2000", "SetProxy 2 10.0.0.1:8080", "Open POST " + kUrl,
+                         "Option 6 0", "SetCredentials 用户 p:w 1",
+                         "SetRequestHeader Proxy-Authorization: Basic " + basic, "SetRequestHeader Cookie: k=v",
+                         "SetRequestHeader X-A: 1", "SetRequestHeader Accept: */*", "SetRequestHeader Referer: " + kUrl,
+                         "SetRequestHeader Accept-Language: zh-cn", "SetRequestHeader User-Agent: " + kAgent,
+                         "SetRequestHeader Content-Type: application/x-www-form-urlencoded", "Send text q=1"}));
     }
 
     void credentials_data()
@@ -301,7 +343,8 @@ private slots:
         QTest::newRow("target 1 adds the header")
             << std::optional<QString>("p:1") << std::optional<int>(1)
             << QStringList{"SetCredentials u pw 1", "SetRequestHeader Proxy-Authorization: Basic dTpwdw=="};
-        QTest::newRow("no proxy, no credentials") << std::optional<QString>("") << std::optional<int>(1) << QStringList();
+        QTest::newRow("no proxy, no credentials")
+            << std::optional<QString>("") << std::optional<int>(1) << QStringList();
         QTest::newRow("proxy omitted") << std::optional<QString>() << std::optional<int>() << QStringList();
     }
     void credentials()
@@ -354,7 +397,8 @@ private slots:
         // No request object: nothing is written at all.
         fakes.failCreate = true;
         status = -7;
-        QString c = QStringLiteral("a=1"), h = QStringLiteral("X: 1"), rc = QStringLiteral("rc"), rh = QStringLiteral("rh");
+        QString c = QStringLiteral("a=1"), h = QStringLiteral("X: 1"), rc = QStringLiteral("rc"),
+                rh = QStringLiteral("rh");
         QCOMPARE(client.request(kUrl, 0, {}, &c, &rc, &h, &rh, &status), QByteArray());
         QCOMPARE(status, -7);
         QCOMPARE(c + h + rc + rh, QStringLiteral("a=1X: 1rcrh"));
@@ -362,8 +406,9 @@ private slots:
         // A given request object is used and keeps its state between requests.
         auto given = std::make_shared<FakeHttpTransport>();
         given->body = "mine";
-        QCOMPARE(client.request(kUrl, 0, {}, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, given),
-                 QByteArray("mine"));
+        QCOMPARE(
+            client.request(kUrl, 0, {}, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, given),
+            QByteArray("mine"));
         QCOMPARE(fakes.made().size(), 2);
         QCOMPARE(callsStarting(*given, "Open").size(), 1);
     }
@@ -419,8 +464,8 @@ private slots:
         QString cookies = QStringLiteral("Cookie: a=0; c=3");
         QString headers = QStringLiteral("accept: text/html\r\nConnection: keep-alive\r\nX-Empty:\r\n"
                                          "X-Split: 1\nX-Injected: 2");
-        QCOMPARE(client.request(server.url(), 1, QStringLiteral("ignored"), &cookies, nullptr, &headers, nullptr, nullptr,
-                                {}, QByteArray("\x00\x01z", 3)),
+        QCOMPARE(client.request(server.url(), 1, QStringLiteral("ignored"), &cookies, nullptr, &headers, nullptr,
+                                nullptr, {}, QByteArray("\x00\x01z", 3)),
                  QByteArray("x"));
         QCOMPARE(cookies, QStringLiteral("a=1"));
         const QByteArray request = server.requests().value(0);
@@ -446,8 +491,8 @@ private slots:
         LocalHttpServer proxy;
         HttpClient client(CurlHttpTransport::factory());
         QCOMPARE(client.request(QStringLiteral("http://weather.invalid/x"), 0, {}, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, {}, {}, QStringLiteral("127.0.0.1:%1").arg(proxy.port()), 5, QStringLiteral("u"),
-                                QStringLiteral("pw")),
+                                nullptr, {}, {}, QStringLiteral("127.0.0.1:%1").arg(proxy.port()), 5,
+                                QStringLiteral("u"), QStringLiteral("pw")),
                  QByteArray("hello"));
         const QByteArray request = proxy.requests().value(0);
         QVERIFY(request.startsWith("GET http://weather.invalid/x HTTP/1.1\r\n"));
@@ -464,8 +509,8 @@ private slots:
         QTest::newRow("closes half-way") << int(LocalHttpServer::Mode::HalfBody) << false << QByteArray() << 0;
         QTest::newRow("trickles forever") << int(LocalHttpServer::Mode::Trickle) << false << QByteArray() << 0;
         QTest::newRow("redirect loop") << int(LocalHttpServer::Mode::RedirectLoop) << false << QByteArray() << 0;
-        QTest::newRow("redirect not followed") << int(LocalHttpServer::Mode::RedirectLoop) << true << QByteArray("moved")
-                                               << 302;
+        QTest::newRow("redirect not followed")
+            << int(LocalHttpServer::Mode::RedirectLoop) << true << QByteArray("moved") << 302;
     }
     void realServerFailures()
     {
@@ -499,8 +544,8 @@ private slots:
         QTemporaryDir dir;
         const QString cert = dir.filePath("cert.pem"), key = dir.filePath("key.pem");
         QCOMPARE(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                                               "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
-                                               "-out", cert}),
+                                               "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                               key, "-out", cert}),
                  0);
         const char *script = R"PY(
 import http.server, ssl, sys
@@ -538,8 +583,9 @@ server.serve_forever()
         HttpClient client(CurlHttpTransport::factory());
         int status = -1;
         // Only http and https are fetched.
-        QCOMPARE(client.request(QStringLiteral("file:///etc/hostname"), 0, {}, nullptr, nullptr, nullptr, nullptr, &status),
-                 QByteArray());
+        QCOMPARE(
+            client.request(QStringLiteral("file:///etc/hostname"), 0, {}, nullptr, nullptr, nullptr, nullptr, &status),
+            QByteArray());
         QCOMPARE(status, 0);
         // A closed port.
         quint16 closed;

@@ -5,7 +5,8 @@
 
 using namespace hv;
 
-namespace {
+namespace
+{
 // Whether a global of that name exists in the engine: page script that ran would have left one.
 bool globalExists(const ScriptJson &json, const QString &name)
 {
@@ -13,7 +14,8 @@ bool globalExists(const ScriptJson &json, const QString &name)
 }
 } // namespace
 
-class TestScriptJson : public QObject {
+class TestScriptJson : public QObject
+{
     Q_OBJECT
 private slots:
     void engineIsReady()
@@ -37,7 +39,8 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString sk = QStringLiteral(R"({"weather":"多云","temp":"12","WS":"3级"})");
         const QString fc = QStringLiteral(R"({"f":[{"fa":"01","fd":"20"},{"fa":"02","fd":"21"}]})");
-        const QString kinds = QStringLiteral(R"({"n":5,"x":-1.5,"a":[1,2],"t":true,"o":{"k":"v"},"z":null,"date":"d"})");
+        const QString kinds =
+            QStringLiteral(R"({"n":5,"x":-1.5,"a":[1,2],"t":true,"o":{"k":"v"},"z":null,"date":"d"})");
         QTest::newRow("string member") << sk << true << "weather" << false << "多云";
         QTest::newRow("numeric string") << sk << true << "temp" << false << "12";
         QTest::newRow("absolute path") << sk << true << "da.WS" << false << "3级";
@@ -67,10 +70,9 @@ private slots:
         QTest::newRow("null page") << "null" << false << "" << true << "";
         QTest::newRow("escaped pair") << R"({"s":"\ud83d\ude00\u00e9"})" << true << "s" << false << "😀é";
         QTest::newRow("raw non-BMP") << R"({"s":"𠀀x"})" << true << "s" << false << "𠀀x";
-        QTest::newRow("escaped backslash read raw as json")
-            << R"({"s":"a\\b"})" << true << "s" << true << R"("a\\b")";
-        QTest::newRow("U+2400 reads as a backslash") << QString::fromUtf8("{\"s\":\"a\xe2\x90\x80\"}") << true << "s"
-                                                     << false << "a\\";
+        QTest::newRow("escaped backslash read raw as json") << R"({"s":"a\\b"})" << true << "s" << true << R"("a\\b")";
+        QTest::newRow("U+2400 reads as a backslash")
+            << QString::fromUtf8("{\"s\":\"a\xe2\x90\x80\"}") << true << "s" << false << "a\\";
         QTest::newRow("path with a call refused") << sk << true << "weather.toString()" << false << "";
         QTest::newRow("path with an operator refused") << sk << true << "weather + 1" << false << "";
         QTest::newRow("bracket expression refused") << fc << true << "f[0+1].fa" << false << "";
@@ -182,13 +184,20 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("resolved");
         QTest::addColumn<bool>("found");
-        QTest::newRow("member") << "weather" << "da.weather" << true;
-        QTest::newRow("element member") << "f[0].fa" << "da.f[0].fa" << true;
-        QTest::newRow("bracket") << "[0]" << "da[0]" << false;
-        QTest::newRow("root") << "" << "da" << true;
-        QTest::newRow("absolute kept") << "da.weather" << "da.weather" << true;
-        QTest::newRow("root-like name without value") << "date" << "da.date" << false;
-        QTest::newRow("missing absolute is prefixed") << "da.nope" << "da.da.nope" << false;
+        QTest::newRow("member") << "weather"
+                                << "da.weather" << true;
+        QTest::newRow("element member") << "f[0].fa"
+                                        << "da.f[0].fa" << true;
+        QTest::newRow("bracket") << "[0]"
+                                 << "da[0]" << false;
+        QTest::newRow("root") << ""
+                              << "da" << true;
+        QTest::newRow("absolute kept") << "da.weather"
+                                       << "da.weather" << true;
+        QTest::newRow("root-like name without value") << "date"
+                                                      << "da.date" << false;
+        QTest::newRow("missing absolute is prefixed") << "da.nope"
+                                                      << "da.da.nope" << false;
     }
     void resolvePath()
     {

@@ -13,13 +13,17 @@
 
 using namespace hv;
 
-namespace {
+namespace
+{
 const QString kAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
 const QString kExample = QStringLiteral("广州 现在:多云\\25℃\\3级风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃");
 
 // A page shaped like the service's: several objects, dataSK and fc among them.
-QByteArray page(const QByteArray &sk = R"({"nameen":"guangzhou","cityname":"广州","temp":"25","WD":"东北风","WS":"3级","wse":"12km\/h","weather":"多云"})",
-                const QByteArray &fc = R"({"f":[{"fa":"01","fb":"03","fc":"28","fd":"20","fi":"3/4"},{"fa":"03","fb":"03","fc":"27","fd":"21","fi":"3/4"}]})")
+QByteArray page(
+    const QByteArray &sk =
+        R"({"nameen":"guangzhou","cityname":"广州","temp":"25","WD":"东北风","WS":"3级","wse":"12km\/h","weather":"多云"})",
+    const QByteArray &fc =
+        R"({"f":[{"fa":"01","fb":"03","fc":"28","fd":"20","fi":"3/4"},{"fa":"03","fb":"03","fc":"27","fd":"21","fi":"3/4"}]})")
 {
     QByteArray p = "var cityDZ101280101 ={\"weatherinfo\":{\"city\":\"101280101\"}};var alarmDZ101280101 ={\"w\":[]}";
     if (!sk.isNull())
@@ -30,7 +34,8 @@ QByteArray page(const QByteArray &sk = R"({"nameen":"guangzhou","cityname":"广�
 }
 } // namespace
 
-class TestWeatherService : public QObject {
+class TestWeatherService : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -59,19 +64,32 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("99") << "99" << "末日";
-        QTest::newRow("00") << "00" << "晴";
-        QTest::newRow("01") << "01" << "多云";
-        QTest::newRow("09") << "09" << "大雨";
-        QTest::newRow("10") << "10" << "暴雨";
-        QTest::newRow("25") << "25" << "大暴雨到特大暴雨";
-        QTest::newRow("31") << "31" << "强沙尘暴";
-        QTest::newRow("53") << "53" << "霾";
-        QTest::newRow("32") << "32" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("one digit") << "0" << "";
-        QTest::newRow("three digits") << "010" << "";
-        QTest::newRow("name is no code") << "晴" << "";
+        QTest::newRow("99") << "99"
+                            << "末日";
+        QTest::newRow("00") << "00"
+                            << "晴";
+        QTest::newRow("01") << "01"
+                            << "多云";
+        QTest::newRow("09") << "09"
+                            << "大雨";
+        QTest::newRow("10") << "10"
+                            << "暴雨";
+        QTest::newRow("25") << "25"
+                            << "大暴雨到特大暴雨";
+        QTest::newRow("31") << "31"
+                            << "强沙尘暴";
+        QTest::newRow("53") << "53"
+                            << "霾";
+        QTest::newRow("32") << "32"
+                            << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one digit") << "0"
+                                   << "";
+        QTest::newRow("three digits") << "010"
+                                      << "";
+        QTest::newRow("name is no code") << "晴"
+                                         << "";
     }
     void weatherName()
     {
@@ -113,8 +131,9 @@ private slots:
         const auto t = fakes.made().value(0);
         QCOMPARE(t->calls().filter("SetTimeouts"), QStringList{"SetTimeouts 15000 15000 15000 15000"});
         QCOMPARE(t->calls().filter("Open"), QStringList{"Open GET " + url});
-        QCOMPARE(t->sentHeaders(), (QList<QPair<QString, QString>>{
-                                       {"Accept", "*/*"}, {"Referer", url}, {"Accept-Language", "zh-cn"}, {"User-Agent", kAgent}}));
+        QCOMPARE(t->sentHeaders(),
+                 (QList<QPair<QString, QString>>{
+                     {"Accept", "*/*"}, {"Referer", url}, {"Accept-Language", "zh-cn"}, {"User-Agent", kAgent}}));
         QCOMPARE(service.values().todayFd, QStringLiteral("20℃"));
         QCOMPARE(service.values().tomorrowName, QStringLiteral("阵雨"));
         QVERIFY(service.values().pageText.contains(QStringLiteral("var fc=")));
@@ -134,18 +153,19 @@ private slots:
         const QString forecastOnly = QStringLiteral("广州 现在:\\℃\\风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃");
         QTest::newRow("failed request") << QByteArray() << empty;
         QTest::newRow("garbage") << QByteArray("\x00\xff<html>502 Bad Gateway</html>", 33) << empty;
-        QTest::newRow("no forecast object")
-            << page(R"({"weather":"晴","temp":"5","WS":"2级"})", QByteArray()) << "广州 现在:晴\\5℃\\2级风 今日:\\℃-℃ 明日:\\℃-℃";
+        QTest::newRow("no forecast object") << page(R"({"weather":"晴","temp":"5","WS":"2级"})", QByteArray())
+                                            << "广州 现在:晴\\5℃\\2级风 今日:\\℃-℃ 明日:\\℃-℃";
         QTest::newRow("no current object") << page(QByteArray()) << forecastOnly;
         QTest::newRow("truncated forecast") << page().left(page().size() - 30) << nowOnly;
         QTest::newRow("current object without its end") << QByteArray("var dataSK ={\"weather\":\"晴\"") << empty;
         QTest::newRow("markers written in other case") << page().replace("var dataSK", "var dataSk") << forecastOnly;
-        QTest::newRow("script inside the objects")
-            << page(R"({"weather":(function(){da={weather:"x"}})(),"temp":"1"})",
-                    R"({"f":[{"fa":alert(1),"fc":"28","fd":"20"}]})")
-            << empty;
+        QTest::newRow("script inside the objects") << page(R"({"weather":(function(){da={weather:"x"}})(),"temp":"1"})",
+                                                           R"({"f":[{"fa":alert(1),"fc":"28","fd":"20"}]})")
+                                                   << empty;
         QTest::newRow("invalid UTF-8 inside a value")
-            << page("{\"weather\":\"\xe5\xa4\",\"temp\":\"25\",\"WS\":\"3\xff\"}") << QStringLiteral("广州 现在:") + QString::fromUtf8("\xe5\xa4") + QStringLiteral("\\25℃\\3\uFFFD风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃");
+            << page("{\"weather\":\"\xe5\xa4\",\"temp\":\"25\",\"WS\":\"3\xff\"}")
+            << QStringLiteral("广州 现在:") + QString::fromUtf8("\xe5\xa4") +
+                   QStringLiteral("\\25℃\\3\uFFFD风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃");
         QTest::newRow("one forecast day")
             << page(R"({"weather":"多云","temp":"25","WS":"3级"})", R"({"f":[{"fa":"01","fc":"28","fd":"20"}]})")
             << QStringLiteral("广州 现在:多云\\25℃\\3级风 今日:多云\\20℃-28℃ 明日:\\℃-℃");
@@ -153,8 +173,9 @@ private slots:
             << page(R"({"weather":"多云","temp":25,"WS":"3级"})",
                     R"({"f":[{"fa":"","fc":28,"fd":20},{"fa":"32","fc":"27","fd":"21"}]})")
             << QStringLiteral("广州 现在:多云\\25℃\\3级风 今日:\\20℃-28℃ 明日:\\21℃-27℃");
-        QTest::newRow("many megabytes") << page("{\"weather\":\"" + QByteArray(12 << 20, 'x') + "\"}").append(QByteArray(8 << 20, ' '))
-                                        << QStringLiteral("广州 现在:") + QString(12 << 20, u'x') + "\\℃\\风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃";
+        QTest::newRow("many megabytes")
+            << page("{\"weather\":\"" + QByteArray(12 << 20, 'x') + "\"}").append(QByteArray(8 << 20, ' '))
+            << QStringLiteral("广州 现在:") + QString(12 << 20, u'x') + "\\℃\\风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃";
         QTest::newRow("deeply nested") << page("{\"weather\":" + QByteArray(500000, '[') + "}") << forecastOnly;
     }
     void badPages()
@@ -194,9 +215,12 @@ private slots:
     {
         QTest::addColumn<QString>("city");
         QTest::addColumn<QString>("code");
-        QTest::newRow("own row") << "广州" << "101280101";
-        QTest::newRow("later row wins") << "鞍山" << "101220501";
-        QTest::newRow("empty city") << "" << "101340904";
+        QTest::newRow("own row") << "广州"
+                                 << "101280101";
+        QTest::newRow("later row wins") << "鞍山"
+                                        << "101220501";
+        QTest::newRow("empty city") << ""
+                                    << "101340904";
     }
     void cities()
     {
@@ -385,8 +409,8 @@ private slots:
                     .match(QString::fromLatin1(request))
                     .hasMatch());
         const QByteArray url = server.url(QStringLiteral("/weather_index/101280101.html?_=1586131200007")).toLatin1();
-        QVERIFY(request.contains("\r\nAccept: */*\r\nReferer: " + url + "\r\nAccept-Language: zh-cn\r\nUser-Agent: "
-                                 + kAgent.toLatin1() + "\r\n\r\n"));
+        QVERIFY(request.contains("\r\nAccept: */*\r\nReferer: " + url +
+                                 "\r\nAccept-Language: zh-cn\r\nUser-Agent: " + kAgent.toLatin1() + "\r\n\r\n"));
         QVERIFY(!request.contains("Cookie"));
     }
 

@@ -7,11 +7,13 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace hv {
+namespace hv
+{
 
 // Records every call in order ("Open GET http://…", "SetRequestHeader Accept: */*") and answers
 // with the response set on it. With `blocking` set, a send waits until release() or cancel().
-class FakeHttpTransport : public HttpTransport {
+class FakeHttpTransport : public HttpTransport
+{
 public:
     QByteArray body;
     QString headers;
@@ -30,10 +32,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_url = url;
     }
-    void setFollowRedirects(bool follow) override
-    {
-        record(QStringLiteral("Option 6 ") + (follow ? u'1' : u'0'));
-    }
+    void setFollowRedirects(bool follow) override { record(QStringLiteral("Option 6 ") + (follow ? u'1' : u'0')); }
     void setCredentials(const QString &user, const QString &password, int flags) override
     {
         record(QStringLiteral("SetCredentials %1 %2 %3").arg(user, password).arg(flags));
@@ -45,7 +44,10 @@ public:
         m_sentHeaders.append({name, value});
     }
     void sendText(const QString &b) override { send(QStringLiteral("Send text ") + b); }
-    void sendBytes(const QByteArray &b) override { send(QStringLiteral("Send bytes ") + QString::fromLatin1(b.toHex())); }
+    void sendBytes(const QByteArray &b) override
+    {
+        send(QStringLiteral("Send bytes ") + QString::fromLatin1(b.toHex()));
+    }
     QByteArray responseBody() const override { return m_answered ? body : QByteArray(); }
     QString allResponseHeaders() const override { return m_answered ? headers : QString(); }
     int status() const override { return m_answered ? statusCode : 0; }
@@ -111,7 +113,8 @@ private:
 
 // Hands out request objects made by `make` (a fresh FakeHttpTransport by default) and keeps
 // every one it made, so a test can look at what each request did.
-class FakeHttpTransports {
+class FakeHttpTransports
+{
 public:
     std::function<std::shared_ptr<FakeHttpTransport>()> make = [] { return std::make_shared<FakeHttpTransport>(); };
     bool failCreate = false;

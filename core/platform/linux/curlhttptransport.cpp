@@ -7,9 +7,11 @@
 
 Q_LOGGING_CATEGORY(lcHttp, "horavox.http", QtWarningMsg)
 
-namespace hv {
+namespace hv
+{
 
-namespace {
+namespace
+{
 
 void initCurlOnce()
 {
@@ -99,14 +101,14 @@ void CurlHttpTransport::setCredentials(const QString &user, const QString &passw
 
 void CurlHttpTransport::setRequestHeader(const QString &name, const QString &value)
 {
-    if (!m_opened || name.isEmpty() || name.contains(u':') || name.contains(u' ') || !isHeaderSafe(name)
-        || !isHeaderSafe(value))
+    if (!m_opened || name.isEmpty() || name.contains(u':') || name.contains(u' ') || !isHeaderSafe(name) ||
+        !isHeaderSafe(value))
         return;
     // A later value for the same name replaces the earlier one, as the platform object does.
     const QByteArray n = name.toUtf8();
     m_headers.removeIf([&](const QByteArray &line) {
-        return line.size() > n.size() && qstrnicmp(line.constData(), n.constData(), n.size()) == 0
-            && (line[n.size()] == ':' || line[n.size()] == ';');
+        return line.size() > n.size() && qstrnicmp(line.constData(), n.constData(), n.size()) == 0 &&
+               (line[n.size()] == ':' || line[n.size()] == ';');
     });
     // "Name;" is libcurl's way to send a header with an empty value.
     m_headers.append(value.isEmpty() ? n + ';' : n + ": " + value.toUtf8());
