@@ -6,6 +6,10 @@
 #include "localhttpserver.h"
 #include "weather/citytable.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -412,6 +416,39 @@ private slots:
         QVERIFY(request.contains("\r\nAccept: */*\r\nReferer: " + url +
                                  "\r\nAccept-Language: zh-cn\r\nUser-Agent: " + kAgent.toLatin1() + "\r\n\r\n"));
         QVERIFY(!request.contains("Cookie"));
+    }
+
+    void endToEndWithTheScriptServer()
+    {
+        // The stand-in service that tests of the whole program use.
+        if (!QFile::exists("/usr/bin/python3"))
+            QSKIP("needs /usr/bin/python3");
+        const QString script = QFINDTESTDATA("weatherserver.py");
+        QVERIFY(!script.isEmpty());
+        const QString log = m_dir.filePath(QStringLiteral("requests.log"));
+        QProcess server;
+        server.start("/usr/bin/python3", {script, "--log", log});
+        QVERIFY(server.waitForReadyRead(10000));
+        const int port = server.readLine().trimmed().toInt();
+        QVERIFY(port > 0);
+        m_config->write(key::WeatherService, QStringLiteral("http://127.0.0.1:%1").arg(port));
+        WeatherService service(*m_config, m_clock, CurlHttpTransport::factory());
+        QCOMPARE(fetchText(service), kExample);
+        server.kill();
+        server.waitForFinished();
+
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject request = QJsonDocument::fromJson(f.readLine()).object();
+        QCOMPARE(request.value("path").toString(), QStringLiteral("/weather_index/101280101.html?_=1586131200007"));
+        QStringList headers;
+        for (const QJsonValue &h : request.value("headers").toArray())
+            headers << h.toArray().at(0).toString() + ": " + h.toArray().at(1).toString();
+        QCOMPARE(headers, QStringList({QStringLiteral("Host: 127.0.0.1:%1").arg(port), "Accept: */*",
+                                       QStringLiteral("Referer: http://127.0.0.1:%1/weather_index/101280101.html"
+                                                      "?_=1586131200007")
+                                           .arg(port),
+                                       "Accept-Language: zh-cn", "User-Agent: " + kAgent}));
     }
 
     void endToEndSilentServer()
