@@ -3,8 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace hv
-{
+namespace hv {
 
 const QStringList &CityTable::rows()
 {

@@ -4,8 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace hv
-{
+namespace hv {
 
 class CityTable
 {

@@ -5,11 +5,9 @@
 #include <QStringList>
 #include <climits>
 
-namespace hv
-{
+namespace hv {
 
-namespace
-{
+namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 bool isSpace(QChar c)

@@ -10,8 +10,7 @@
 #include <mutex>
 #include <optional>
 
-namespace hv
-{
+namespace hv {
 
 class HttpClient
 {

@@ -8,11 +8,9 @@
 
 Q_LOGGING_CATEGORY(lcScript, "horavox.weather.script", QtWarningMsg)
 
-namespace hv
-{
+namespace hv {
 
-namespace
-{
+namespace {
 
 // Every block carries its size in front, so the heap can be held to its limit.
 constexpr size_t kHeader = 16;

@@ -7,8 +7,7 @@
 
 struct duk_hthread;
 
-namespace hv
-{
+namespace hv {
 
 class ScriptEngine
 {

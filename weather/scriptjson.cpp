@@ -4,11 +4,9 @@
 
 #include <cmath>
 
-namespace hv
-{
+namespace hv {
 
-namespace
-{
+namespace {
 
 bool isIdentifierStart(QChar c)
 {

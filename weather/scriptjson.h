@@ -8,8 +8,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace hv
-{
+namespace hv {
 
 class ScriptJson
 {

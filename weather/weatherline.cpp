@@ -6,20 +6,13 @@
 #include <QFile>
 #include <QStringList>
 
-namespace hv
-{
+namespace hv {
 
-namespace
-{
+namespace {
 
 const QStringList &weatherNameRows()
 {
-    static const QStringList rows = [] {
-        QFile f(QStringLiteral(":/horavox/weathernames.txt"));
-        if (!f.open(QIODevice::ReadOnly))
-            return QStringList();
-        return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
-    }();
+    static const QStringList rows = weatherNames().split(QStringLiteral("\r\n"));
     return rows;
 }
 
@@ -39,6 +32,15 @@ QString cut(const QString &page, const QString &start, const QString &end, const
 }
 
 } // namespace
+
+const QString &weatherNames()
+{
+    static const QString table = [] {
+        QFile f(QStringLiteral(":/horavox/weathernames.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+    return table;
+}
 
 QString weatherName(const QString &code)
 {

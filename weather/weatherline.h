@@ -4,8 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace hv
-{
+namespace hv {
 
 class Clock;
 
@@ -18,6 +17,8 @@ struct WeatherValues {
 
 inline const QString kDefaultWeatherService = QStringLiteral("http://d1.weather.com.cn");
 
+// The 34 rows "10暴雨" .. "09大雨", each a two-digit code and its name, separated by CR LF.
+const QString &weatherNames();
 // The name of a two-digit weather code ("01" -> "多云"); unknown or empty codes give "".
 QString weatherName(const QString &code);
 // Seconds since 1970-01-01 08:00:00 local time, then the milliseconds in three digits, padded

@@ -8,8 +8,7 @@
 
 Q_LOGGING_CATEGORY(lcWeather, "horavox.weather", QtWarningMsg)
 
-namespace hv
-{
+namespace hv {
 
 struct WeatherService::Fetch {
     explicit Fetch(HttpTransportFactory f) : client(std::move(f)) {}
@@ -84,10 +83,15 @@ void WeatherService::refreshWeather()
     Fetch *fetch = m_fetch.get();
     qCDebug(lcWeather) << "fetching" << url;
     fetch->thread = std::thread([this, fetch, url] {
-        const WeatherValues values = readWeatherPage(fetch->client.request(url, 0));
+        const WeatherValues values = fetchWeather(fetch->client, url);
         QMetaObject::invokeMethod(
             this, [this, values] { finishFetch(values); }, Qt::QueuedConnection);
     });
+}
+
+WeatherValues WeatherService::fetchWeather(HttpClient &client, const QString &url)
+{
+    return readWeatherPage(client.request(url, 0));
 }
 
 void WeatherService::finishFetch(const WeatherValues &values)

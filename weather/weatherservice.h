@@ -10,8 +10,9 @@
 #include <QObject>
 #include <memory>
 
-namespace hv
-{
+namespace hv {
+
+class HttpClient;
 
 class WeatherService : public QObject
 {
@@ -28,6 +29,9 @@ public:
     const WeatherValues &values() const { return m_values; }
     // "天气服务地址", or the public service when the key is absent or empty.
     QString serviceAddress() const;
+
+    // The request and the reading of its answer; runs on the worker thread.
+    static WeatherValues fetchWeather(HttpClient &client, const QString &url);
 
 public slots:
     // At start-up: on when "显示天气" is on, else the element is hidden.

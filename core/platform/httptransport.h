@@ -6,8 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace hv
-{
+namespace hv {
 
 class HttpTransport
 {

@@ -11,8 +11,7 @@
 
 using namespace hv;
 
-namespace
-{
+namespace {
 const QString kUrl = QStringLiteral("http://example.test/weather_index/101280101.html?_=1586131200007");
 const QString kAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
 using Headers = QList<QPair<QString, QString>>;
@@ -259,9 +258,9 @@ private slots:
         QTest::addColumn<QString>("old");
         QTest::addColumn<QString>("fresh");
         QTest::addColumn<QString>("merged");
-        QTest::newRow("spec pair") << "a=0; c=3"
-                                   << "a=1; c=deleted"
-                                   << "a=1";
+        QTest::newRow("new wins, deleted dropped") << "a=0; c=3"
+                                                   << "a=1; c=deleted"
+                                                   << "a=1";
         QTest::newRow("trailing semicolon") << "x=1;"
                                             << ""
                                             << "x=1";

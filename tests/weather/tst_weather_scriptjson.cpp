@@ -5,8 +5,7 @@
 
 using namespace hv;
 
-namespace
-{
+namespace {
 // Whether a global of that name exists in the engine: page script that ran would have left one.
 bool globalExists(const ScriptJson &json, const QString &name)
 {

@@ -17,8 +17,7 @@
 
 using namespace hv;
 
-namespace
-{
+namespace {
 const QString kAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
 const QString kExample = QStringLiteral("广州 现在:多云\\25℃\\3级风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃");
 
@@ -100,6 +99,17 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QCOMPARE(hv::weatherName(code), name);
+    }
+
+    void weatherNamesTable()
+    {
+        const QStringList rows = weatherNames().split(QStringLiteral("\r\n"));
+        QCOMPARE(rows.size(), 34);
+        QCOMPARE(rows.first(), QStringLiteral("10暴雨"));
+        QCOMPARE(rows.at(21), QStringLiteral("31强沙尘暴"));
+        QCOMPARE(rows.at(22), QStringLiteral("53霾"));
+        QCOMPARE(rows.at(23), QStringLiteral("99末日"));
+        QCOMPARE(rows.last(), QStringLiteral("09大雨"));
     }
 
     void requestStamp_data()

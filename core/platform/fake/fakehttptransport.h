@@ -7,8 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace hv
-{
+namespace hv {
 
 // Records every call in order ("Open GET http://…", "SetRequestHeader Accept: */*") and answers
 // with the response set on it. With `blocking` set, a send waits until release() or cancel().

@@ -7,11 +7,9 @@
 
 Q_LOGGING_CATEGORY(lcHttp, "horavox.http", QtWarningMsg)
 
-namespace hv
-{
+namespace hv {
 
-namespace
-{
+namespace {
 
 void initCurlOnce()
 {

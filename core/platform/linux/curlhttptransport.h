@@ -5,8 +5,7 @@
 #include <QStringList>
 #include <atomic>
 
-namespace hv
-{
+namespace hv {
 
 // HttpTransport on libcurl. Only http and https; certificates are always checked; no proxy
 // from the environment; redirects followed up to 10 hops unless turned off.
@@ -41,7 +40,8 @@ private:
     static size_t onHeader(char *data, size_t size, size_t count, void *self);
     static int onProgress(void *self, qint64, qint64, qint64, qint64);
 
-    // WinHTTP's own defaults: resolving unbounded, 60 s to connect, 30 s to send and receive.
+    // Until setTimeouts: resolving unbounded, 60 s to connect, 30 s to send and receive, as the
+    // Windows request object has it.
     int m_resolveMs = 0, m_connectMs = 60000, m_sendMs = 30000, m_receiveMs = 30000;
     QByteArray m_proxy;
     QByteArray m_verb, m_url;
