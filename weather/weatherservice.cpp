@@ -39,16 +39,6 @@ QString WeatherService::serviceAddress() const
     return base.isEmpty() ? kDefaultWeatherService : base;
 }
 
-void WeatherService::applyStartUp()
-{
-    if (m_config.isOn(key::ShowWeather)) {
-        toggleWeather();
-        refreshWeather();
-    } else {
-        emit weatherVisibleChanged(false);
-    }
-}
-
 void WeatherService::toggleWeather()
 {
     m_checked = !m_checked;

@@ -34,8 +34,6 @@ public:
     static WeatherValues fetchWeather(HttpClient &client, const QString &url);
 
 public slots:
-    // At start-up: on when "显示天气" is on, else the element is hidden.
-    void applyStartUp();
     void toggleWeather();
     // Fetches the configured city's weather, then shows it. While a request runs, a refresh for
     // the same city and service waits for that answer; another city is fetched right after it.

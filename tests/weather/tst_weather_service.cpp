@@ -328,33 +328,30 @@ private slots:
         QCOMPARE(fakes.made().size(), 2);
     }
 
-    void startUp_data()
+    void startUpSendsOneRequest()
     {
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("on") << "开" << true;
-        QTest::newRow("missing counts as on") << "" << true;
-        QTest::newRow("off") << "关" << false;
-    }
-    void startUp()
-    {
-        QFETCH(QString, setting);
-        QFETCH(bool, shown);
-        if (!setting.isEmpty())
-            m_config->write(key::ShowWeather, setting);
+        // Start-up with "显示天气" on runs toggleWeather and then refreshWeather: both ask for
+        // the same page, and one request answers both.
         FakeHttpTransports fakes;
+        fakes.make = [] {
+            auto t = std::make_shared<FakeHttpTransport>();
+            t->body = page();
+            return t;
+        };
         WeatherService service(*m_config, m_clock, fakes.factory());
         QSignalSpy visible(&service, &WeatherService::weatherVisibleChanged);
+        QSignalSpy text(&service, &WeatherService::weatherTextChanged);
         QSignalSpy done(&service, &WeatherService::fetchFinished);
-        service.applyStartUp();
+        service.toggleWeather();
+        service.refreshWeather();
         QCOMPARE(visible.size(), 1);
-        QCOMPARE(visible.first().first().toBool(), shown);
-        QCOMPARE(service.isChecked(), shown);
-        if (shown)
-            QVERIFY(done.wait(10000));
+        QVERIFY(visible.first().first().toBool());
+        QVERIFY(done.wait(10000));
         QTest::qWait(50);
-        // The start-up's toggle and refresh ask for the same page: one request answers both.
-        QCOMPARE(fakes.made().size(), shown ? 1 : 0);
+        QCOMPARE(fakes.made().size(), 1);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(text.last().first().toString(), kExample);
+        QCOMPARE(m_config->text(key::ShowWeather), QStringLiteral("开"));
     }
 
     void slowServiceNeverBlocksTheCaller()
