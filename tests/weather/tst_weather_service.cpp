@@ -166,7 +166,7 @@ private slots:
         const QString nowOnly = QStringLiteral("广州 现在:多云\\25℃\\3级风 今日:\\℃-℃ 明日:\\℃-℃");
         const QString forecastOnly = QStringLiteral("广州 现在:\\℃\\风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃");
         QTest::newRow("failed request") << QByteArray() << empty;
-        QTest::newRow("garbage") << QByteArray("\x00\xff<html>502 Bad Gateway</html>", 33) << empty;
+        QTest::newRow("garbage") << QByteArray("\x00\xff", 2) + "<html>502 Bad Gateway</html>" << empty;
         QTest::newRow("no forecast object") << page(R"({"weather":"晴","temp":"5","WS":"2级"})", QByteArray())
                                             << "广州 现在:晴\\5℃\\2级风 今日:\\℃-℃ 明日:\\℃-℃";
         QTest::newRow("no current object") << page(QByteArray()) << forecastOnly;
