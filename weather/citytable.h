@@ -6,8 +6,7 @@
 
 namespace hv {
 
-class CityTable
-{
+class CityTable {
 public:
     // The matching row ("101280101=广州"), or the empty text. A row matches when it contains
     // the search text anywhere, code and "=" included; the last matching row wins, so an empty

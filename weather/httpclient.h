@@ -12,8 +12,7 @@
 
 namespace hv {
 
-class HttpClient
-{
+class HttpClient {
 public:
     explicit HttpClient(HttpTransportFactory factory);
 

@@ -9,8 +9,7 @@ struct duk_hthread;
 
 namespace hv {
 
-class ScriptEngine
-{
+class ScriptEngine {
 public:
     // A heap may hold at most this many bytes; a bigger value fails like any bad input.
     static constexpr size_t kHeapLimit = 64u << 20;

@@ -10,8 +10,7 @@
 
 namespace hv {
 
-class ScriptJson
-{
+class ScriptJson {
 public:
     explicit ScriptJson(const QString &rootName = QStringLiteral("da"));
     // A copy shares the engine, so both see the same variables.

@@ -14,8 +14,7 @@ namespace hv {
 
 class HttpClient;
 
-class WeatherService : public QObject
-{
+class WeatherService : public QObject {
     Q_OBJECT
 public:
     WeatherService(const ConfigFile &config, const Clock &clock, HttpTransportFactory transports,

@@ -8,8 +8,7 @@
 
 namespace hv {
 
-class HttpTransport
-{
+class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
 

@@ -14,8 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-class LocalHttpServer
-{
+class LocalHttpServer {
 public:
     enum class Mode {
         Answer,       // the reply below, then close

@@ -7,8 +7,7 @@
 
 using namespace hv;
 
-class TestCityTable : public QObject
-{
+class TestCityTable : public QObject {
     Q_OBJECT
 private slots:
     void builtInBytes()

@@ -45,8 +45,7 @@ QByteArray headerValue(const QByteArray &request, const QByteArray &name)
 }
 } // namespace
 
-class TestHttpClient : public QObject
-{
+class TestHttpClient : public QObject {
     Q_OBJECT
 private slots:
     void methodTable_data()

@@ -13,8 +13,7 @@ bool globalExists(const ScriptJson &json, const QString &name)
 }
 } // namespace
 
-class TestScriptJson : public QObject
-{
+class TestScriptJson : public QObject {
     Q_OBJECT
 private slots:
     void engineIsReady()

@@ -37,8 +37,7 @@ QByteArray page(
 }
 } // namespace
 
-class TestWeatherService : public QObject
-{
+class TestWeatherService : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;

@@ -11,8 +11,7 @@ namespace hv {
 
 // Records every call in order ("Open GET http://…", "SetRequestHeader Accept: */*") and answers
 // with the response set on it. With `blocking` set, a send waits until release() or cancel().
-class FakeHttpTransport : public HttpTransport
-{
+class FakeHttpTransport : public HttpTransport {
 public:
     QByteArray body;
     QString headers;
@@ -112,8 +111,7 @@ private:
 
 // Hands out request objects made by `make` (a fresh FakeHttpTransport by default) and keeps
 // every one it made, so a test can look at what each request did.
-class FakeHttpTransports
-{
+class FakeHttpTransports {
 public:
     std::function<std::shared_ptr<FakeHttpTransport>()> make = [] { return std::make_shared<FakeHttpTransport>(); };
     bool failCreate = false;

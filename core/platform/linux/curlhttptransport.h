@@ -9,8 +9,7 @@ namespace hv {
 
 // HttpTransport on libcurl. Only http and https; certificates are always checked; no proxy
 // from the environment; redirects followed up to 10 hops unless turned off.
-class CurlHttpTransport : public HttpTransport
-{
+class CurlHttpTransport : public HttpTransport {
 public:
     // A response body beyond this size fails the request: the only pages fetched are tens of
     // kilobytes, and reading a page costs about ten times its size in memory.
