@@ -3,9 +3,11 @@
 #include "alarm/timedpage.h"
 #include "calendar/lunardatebox.h"
 #include "calendar/lunartext.h"
+#include "core/clockfaceelement.h"
 #include "core/configfile.h"
 #include "core/fonts.h"
 #include "core/mainwindow.h"
+#include "core/platform/linux/curlhttptransport.h"
 #include "core/platform/linux/lockfileinstance.h"
 #include "core/platform/linux/logindpoweroff.h"
 #include "core/platform/linux/qtdialogs.h"
@@ -15,6 +17,8 @@
 #include "core/platform/linux/xdgautostart.h"
 #include "settings/settingsopener.h"
 #include "settings/settingswindow.h"
+#include "weather/citytable.h"
+#include "weather/weatherservice.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -38,6 +42,7 @@ int main(int argc, char **argv)
     QtTrayIcon tray;
     ConfigFile config;
 
+    WeatherService weather(config, clock, CurlHttpTransport::factory());
     LogindPowerOff powerOff;
     AlarmWatcher alarm(config, clock, dialogs, powerOff);
 
@@ -47,15 +52,33 @@ int main(int argc, char **argv)
     LunarDateBox lunarBox;
     hooks.lunarText = [&lunarBox](const QDateTime &t) { return lunarLineText(lunarBox, t); };
     hooks.stopAlarm = [&alarm] { alarm.stopAlarm(); };
+    hooks.toggleWeather = [&weather] { weather.toggleWeather(); };
+    hooks.refreshWeather = [&weather] { weather.refreshWeather(); };
     // The alarm goes last: a ring waits in its message box until the user closes it.
     hooks.everySecond = [&alarm](const QDateTime &) { alarm.onSecond(); };
 
     MainWindow window(config, clock, tray, hooks);
+    QObject::connect(&weather, &WeatherService::weatherTextChanged, &window, [&window](const QString &text) {
+        window.element(Element::Weather)->setText(text);
+        window.updateColourKeyMask();
+    });
+    QObject::connect(&weather, &WeatherService::weatherVisibleChanged, &window, [&window](bool on) {
+        window.element(Element::Weather)->setVisible(on);
+        window.updateColourKeyMask();
+    });
+    QObject::connect(&weather, &WeatherService::menuCheckedChanged, window.menuAction(QStringLiteral("显示天气")),
+                     &QAction::setChecked);
 
     XdgAutostart autostart;
     QtScreenPixel screenPixel;
-    // cityKnown joins with the weather subsystem.
-    const SettingsContext settingsContext{window, config, clock, dialogs, autostart, screenPixel, {}, {}};
+    const SettingsContext settingsContext{window,
+                                          config,
+                                          clock,
+                                          dialogs,
+                                          autostart,
+                                          screenPixel,
+                                          [](const QString &city) { return !CityTable::lookupCity(city).isEmpty(); },
+                                          [&weather] { weather.showWeather(); }};
     SettingsOpener settings([&] {
         return new SettingsWindow(settingsContext, new TimedPage(alarm, config, dialogs, clock));
     });
