@@ -14,6 +14,11 @@ CalendarOpener::~CalendarOpener()
     delete m_window;
 }
 
+CalendarWindow *CalendarOpener::window() const
+{
+    return m_window;
+}
+
 void CalendarOpener::open(const QRect &clockFrame)
 {
     if (!m_window) {

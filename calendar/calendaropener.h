@@ -15,7 +15,7 @@ class CalendarOpener : public QObject {
 public:
     explicit CalendarOpener(const Clock &clock, QObject *parent = nullptr);
     ~CalendarOpener() override;
-    CalendarWindow *window() const { return m_window; }
+    CalendarWindow *window() const;
 
     // clockFrame: the clock window's frame on the screen.
     void open(const QRect &clockFrame);
