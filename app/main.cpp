@@ -1,6 +1,7 @@
 // Builds the application and wires the subsystems into the clock window.
 #include "alarm/alarmwatcher.h"
 #include "alarm/timedpage.h"
+#include "calendar/calendaropener.h"
 #include "calendar/lunardatebox.h"
 #include "calendar/lunartext.h"
 #include "core/clockfaceelement.h"
@@ -83,6 +84,10 @@ int main(int argc, char **argv)
         return new SettingsWindow(settingsContext, new TimedPage(alarm, config, dialogs, clock));
     });
     window.hooks().openSettings = [&] { settings.open(); };
+    // Qt's frame margins of the frameless clock can be garbage on X11; its geometry is its frame.
+    CalendarOpener calendar(clock);
+    window.hooks().lunarPressed = [&] { calendar.open(window.geometry()); };
+    window.hooks().moved = [&](const QRect &) { calendar.follow(window.geometry()); };
     switch (runStartup(window, config, lock, dialogs)) {
     case StartupOutcome::AnotherCopy:
     case StartupOutcome::ConfigCreated:

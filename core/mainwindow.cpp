@@ -396,6 +396,10 @@ void MainWindow::leftPressed(Element *e, const QPoint &globalPos, const QPoint &
             dragWindow(globalPos, windowPos);
         break;
     case Element::Lunar:
+        // The calendar opens beside the window, so Qt must know where the window really is (see
+        // dragWindow).
+        if (const QPoint origin = globalPos - windowPos; pos() != origin)
+            move(origin);
         if (m_hooks.lunarPressed)
             m_hooks.lunarPressed();
         break;

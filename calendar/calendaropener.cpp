@@ -1,0 +1,45 @@
+#include "calendar/calendaropener.h"
+
+#include "calendar/calendarwindow.h"
+#include "core/calendarplace.h"
+
+namespace hv {
+
+CalendarOpener::CalendarOpener(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
+{
+}
+
+CalendarOpener::~CalendarOpener()
+{
+    delete m_window;
+}
+
+CalendarWindow *CalendarOpener::window() const
+{
+    return m_window;
+}
+
+void CalendarOpener::open(const QRect &clockFrame)
+{
+    if (!m_window) {
+        // No owner: the calendar is a window of its own beside the clock.
+        m_window = new CalendarWindow(m_clock);
+        // Closing ends it; the next opening starts again at the current month.
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_window->move(calendarPlace(clockFrame));
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    else
+        m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void CalendarOpener::follow(const QRect &clockFrame)
+{
+    if (m_window)
+        m_window->move(calendarPlace(clockFrame));
+}
+
+} // namespace hv
