@@ -3,6 +3,7 @@
 #include "core/clockfaceelement.h"
 #include "core/platform/clock.h"
 #include "core/platform/trayicon.h"
+#include "core/platform/windowposition.h"
 #include "core/timeutil.h"
 #include "core/trayiconimage.h"
 
@@ -354,10 +355,22 @@ void MainWindow::resizeEvent(QResizeEvent *)
     applyShapeMask();
 }
 
-void MainWindow::moveEvent(QMoveEvent *)
+void MainWindow::moveEvent(QMoveEvent *event)
 {
+    // A move reported by the window system may carry a place the window manager changes again
+    // without telling the window (seen while it takes the window on); ask once things settle.
+    if (event->spontaneous() && !m_manualDrag)
+        QTimer::singleShot(300, this, &MainWindow::syncRealPosition);
     if (m_hooks.moved)
         m_hooks.moved(frameGeometry());
+}
+
+void MainWindow::syncRealPosition()
+{
+    if (m_manualDrag)
+        return;
+    if (const auto real = realWindowPosition(this); real && *real != pos())
+        move(*real);
 }
 
 void MainWindow::toggleShown()
@@ -373,9 +386,9 @@ void MainWindow::popUpMenu(const QPoint &globalPos)
 void MainWindow::dragWindow(const QPoint &globalPressPos, const QPoint &windowPressPos)
 {
     Q_EMIT dragStarted();
-    // The press itself says where the window really is. Qt's own idea of the position can be
-    // stale right after the window manager maps the window, and the system move of Qt 6.4 then
-    // lands the window far from the pointer, so the move is done here.
+    // The press itself says where the window really is, should Qt's idea of it still be stale.
+    // The move is done here: Qt 6.4's system move lands the window far from the pointer whenever
+    // that idea is off.
     const QPoint origin = globalPressPos - windowPressPos;
     if (pos() != origin)
         move(origin);
@@ -396,10 +409,6 @@ void MainWindow::leftPressed(Element *e, const QPoint &globalPos, const QPoint &
             dragWindow(globalPos, windowPos);
         break;
     case Element::Lunar:
-        // The calendar opens beside the window, so Qt must know where the window really is (see
-        // dragWindow).
-        if (const QPoint origin = globalPos - windowPos; pos() != origin)
-            move(origin);
         if (m_hooks.lunarPressed)
             m_hooks.lunarPressed();
         break;

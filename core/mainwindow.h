@@ -111,6 +111,7 @@ private:
     void applyShapeMask();
     void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
+    void syncRealPosition();
 
     const ConfigFile &m_config;
     const Clock &m_clock;
