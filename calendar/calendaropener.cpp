@@ -1,5 +1,6 @@
 #include "calendar/calendaropener.h"
 
+#include "core/bringtofront.h"
 #include "calendar/calendarwindow.h"
 #include "core/calendarplace.h"
 
@@ -28,12 +29,7 @@ void CalendarOpener::open(const QRect &clockFrame)
         m_window->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_window->move(calendarPlace(clockFrame));
-    if (m_window->isMinimized())
-        m_window->showNormal();
-    else
-        m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    bringToFront(m_window);
 }
 
 void CalendarOpener::follow(const QRect &clockFrame)

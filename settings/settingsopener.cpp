@@ -1,5 +1,6 @@
 #include "settings/settingsopener.h"
 
+#include "core/bringtofront.h"
 #include "settings/settingswindow.h"
 
 namespace hv {
@@ -21,12 +22,7 @@ void SettingsOpener::open()
         // Closing ends the window: its timers stop and the next opening loads afresh.
         m_window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    if (m_window->isMinimized())
-        m_window->showNormal();
-    else
-        m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    bringToFront(m_window);
 }
 
 } // namespace hv
