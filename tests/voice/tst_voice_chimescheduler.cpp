@@ -1,0 +1,195 @@
+#include "core/configfile.h"
+#include "core/platform/fake/fakeaudiooutput.h"
+#include "core/platform/fake/fakeclock.h"
+#include "voice/chimescheduler.h"
+#include "voice/timeannouncer.h"
+#include "voicetestutil.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace hv;
+
+namespace {
+
+QDateTime at(const QString &hms)
+{
+    return QDateTime(QDate(2024, 5, 1), QTime::fromString(hms, hms.size() > 8 ? "HH:mm:ss.zzz" : "HH:mm:ss"));
+}
+
+// Everything a scheduler needs, with fakes, and the menu marks it sets.
+struct Rig {
+    QTemporaryDir dir;
+    ConfigFile config{dir.filePath("install.ini")};
+    FakeClock clock;
+    SoundBank bank;
+    FakeAudioOutput audio;
+    TimeAnnouncer announcer{clock, bank, audio};
+    QList<bool> halfHourMarks, clickMarks;
+    ChimeScheduler chimes{config, bank, audio, announcer,
+                          {[this](bool on) { halfHourMarks << on; }, [this](bool on) { clickMarks << on; }}};
+
+    // Feeds the ticks and returns what was played: clip numbers for the clip player, "speak
+    // HH:mm" for announcements.
+    QStringList run(const QStringList &ticks)
+    {
+        for (const QString &t : ticks) {
+            clock.set(at(t));
+            chimes.onSecond(at(t));
+        }
+        QTest::qWait(30); // announcements run on the announcer's thread
+        QStringList out;
+        for (const auto &e : audio.events()) {
+            if (e.kind == FakeAudioOutput::Clip)
+                out << QString::number(test::clipNumber(bank, e.clips.value(0)));
+            else if (e.kind == FakeAudioOutput::Speak)
+                out << QStringLiteral("speak");
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+class TestChimeScheduler : public QObject {
+    Q_OBJECT
+private slots:
+    void fullHour_data()
+    {
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<QStringList>("played");
+        QTest::newRow("23:59:59 announces hour 0") << QStringList{"23:59:59"} << QStringList{"16"};
+        QTest::newRow("22:59:59 announces hour 23") << QStringList{"22:59:59"} << QStringList{"39"};
+        QTest::newRow("00:59:59 announces hour 1") << QStringList{"00:59:59"} << QStringList{"17"};
+        QTest::newRow("12:59:58 is silent") << QStringList{"12:59:58"} << QStringList{};
+        QTest::newRow("13:00:00 is silent") << QStringList{"13:00:00"} << QStringList{};
+        QTest::newRow("12:59:59 late in its second") << QStringList{"12:59:59.990"} << QStringList{"29"};
+        QTest::newRow("every second across the hour")
+            << QStringList{"12:59:57", "12:59:58", "12:59:59", "13:00:00", "13:00:01"} << QStringList{"29"};
+        QTest::newRow("stall over the moment is caught up once")
+            << QStringList{"12:59:58", "13:00:01", "13:00:02"} << QStringList{"29"};
+        QTest::newRow("two ticks in the same second count once")
+            << QStringList{"12:59:59.002", "12:59:59.980", "13:00:00"} << QStringList{"29"};
+        QTest::newRow("stall within a minute") << QStringList{"12:59:10", "13:00:05"} << QStringList{"29"};
+        QTest::newRow("stall of several minutes passes in silence")
+            << QStringList{"12:58:00", "13:01:30"} << QStringList{};
+        QTest::newRow("two hours in a row") << QStringList{"12:59:59", "13:00:00", "13:59:59"}
+                                            << QStringList{"29", "30"};
+    }
+    void fullHour()
+    {
+        QFETCH(QStringList, ticks);
+        QFETCH(QStringList, played);
+        Rig rig;
+        QCOMPARE(rig.run(ticks), played);
+    }
+
+    void halfHour_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<QStringList>("played");
+        QTest::newRow("12:30:00") << true << QStringList{"12:29:59", "12:30:00", "12:30:01"} << QStringList{"speak"};
+        QTest::newRow("seen twice") << true << QStringList{"12:30:00.003", "12:30:00.900", "12:30:01"}
+                                    << QStringList{"speak"};
+        QTest::newRow("stalled over it") << true << QStringList{"12:29:58", "12:30:02"} << QStringList{"speak"};
+        QTest::newRow("not at the full hour") << true << QStringList{"12:00:00", "12:00:01"} << QStringList{};
+        QTest::newRow("not other seconds") << true << QStringList{"12:30:01", "12:30:59", "12:31:00"}
+                                           << QStringList{};
+        QTest::newRow("switched off") << false << QStringList{"12:29:59", "12:30:00"} << QStringList{};
+    }
+    void halfHour()
+    {
+        QFETCH(bool, on);
+        QFETCH(QStringList, ticks);
+        QFETCH(QStringList, played);
+        Rig rig;
+        if (on)
+            rig.chimes.toggleHalfHourChime();
+        QCOMPARE(rig.run(ticks), played);
+        if (!played.isEmpty()) // the clock read when speaking, here 12:30
+            QCOMPARE(test::clipNumbers(rig.bank, rig.audio.events().at(0).clips), (QList<int>{2, 3, 5, 4, 7, 3, 6}));
+    }
+
+    void halfHourMissedWhileOffStaysSilent()
+    {
+        Rig rig;
+        rig.run({"12:29:59", "12:30:00"});
+        rig.chimes.toggleHalfHourChime();
+        QCOMPARE(rig.run({"12:30:01", "12:30:02"}), QStringList{});
+    }
+
+    void halfHourToggle()
+    {
+        Rig rig;
+        QVERIFY(!rig.chimes.halfHourChimeOn());
+        rig.chimes.toggleHalfHourChime();
+        QVERIFY(rig.chimes.halfHourChimeOn());
+        QCOMPARE(rig.config.text(key::HalfHourChime), QStringLiteral("开"));
+        rig.chimes.toggleHalfHourChime();
+        QVERIFY(!rig.chimes.halfHourChimeOn());
+        QCOMPARE(rig.config.text(key::HalfHourChime), QStringLiteral("关"));
+        QCOMPARE(rig.halfHourMarks, (QList<bool>{true, false}));
+        // The full hour cannot be switched off.
+        QCOMPARE(rig.run({"12:29:59", "12:30:00", "12:59:59"}), QStringList{"29"});
+    }
+
+    void clickToSpeakToggle()
+    {
+        Rig rig;
+        rig.config.write(key::ClickToSpeak, QStringLiteral("开"));
+        // The mark starts unchecked whatever the file says, so the first toggle writes "开" again.
+        rig.chimes.toggleClickToAnnounce();
+        QCOMPARE(rig.config.text(key::ClickToSpeak), QStringLiteral("开"));
+        rig.chimes.toggleClickToAnnounce();
+        QCOMPARE(rig.config.text(key::ClickToSpeak), QStringLiteral("关"));
+        QCOMPARE(rig.clickMarks, (QList<bool>{true, false}));
+        QVERIFY(rig.halfHourMarks.isEmpty());
+        QVERIFY(!rig.chimes.halfHourChimeOn());
+    }
+
+    void pressOnTheTime_data()
+    {
+        QTest::addColumn<QString>("stored"); // "-" for a missing key
+        QTest::addColumn<bool>("speaks");
+        QTest::newRow("missing") << "-" << true;
+        QTest::newRow("开") << "开" << true;
+        QTest::newRow("other text") << "on" << true;
+        QTest::newRow("关 drags") << "关" << false;
+    }
+    void pressOnTheTime()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, speaks);
+        Rig rig;
+        if (stored != "-")
+            rig.config.write(key::ClickToSpeak, stored);
+        rig.clock.set(at("20:45:10"));
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(rig.chimes.onTimeLabelPressed(), speaks);
+        QVERIFY(rig.audio.waitForEvents(speaks ? 1 : 0, 1000));
+        QTest::qWait(20);
+        const auto events = rig.audio.events();
+        QCOMPARE(events.size(), size_t(speaks ? 1 : 0));
+        if (speaks) {
+            QCOMPARE(test::clipNumbers(rig.bank, events[0].clips), (QList<int>{2, 5, 3, 4, 8, 3, 9, 6}));
+            QVERIFY(t.elapsed() >= 1499); // the press pauses, keeping events flowing
+        } else {
+            QVERIFY(t.elapsed() < 500);
+        }
+    }
+
+    void pressReadsTheSwitchEachTime()
+    {
+        Rig rig;
+        rig.config.write(key::ClickToSpeak, QStringLiteral("关"));
+        QVERIFY(!rig.chimes.onTimeLabelPressed());
+        rig.config.write(key::ClickToSpeak, QStringLiteral("开"));
+        QVERIFY(rig.chimes.onTimeLabelPressed());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChimeScheduler)
+#include "tst_voice_chimescheduler.moc"

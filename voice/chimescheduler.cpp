@@ -1,0 +1,86 @@
+#include "voice/chimescheduler.h"
+
+#include "core/configfile.h"
+#include "core/platform/audiooutput.h"
+#include "voice/soundbank.h"
+#include "voice/timeannouncer.h"
+
+namespace hv {
+
+ChimeScheduler::ChimeScheduler(const ConfigFile &config, const SoundBank &bank, AudioOutput &audio,
+                               TimeAnnouncer &announcer, Marks marks)
+    : m_config(config), m_bank(bank), m_audio(audio), m_announcer(announcer), m_marks(std::move(marks))
+{
+}
+
+template <typename Moment, typename Act>
+void ChimeScheduler::forEachNewSecond(QDateTime &last, const QDateTime &now, Moment isMoment, Act act)
+{
+    const QDateTime second = now.addMSecs(-now.time().msec());
+    qint64 newSeconds = 1;
+    if (last.isValid()) {
+        const qint64 gap = last.secsTo(second);
+        if (gap == 0)
+            return;
+        // A clock set back starts afresh at the current second.
+        if (gap > 0)
+            newSeconds = std::min<qint64>(gap, CatchUpSeconds);
+    }
+    last = second;
+    for (qint64 back = newSeconds - 1; back >= 0; --back) {
+        const QDateTime t = second.addSecs(-back);
+        if (isMoment(t.time()))
+            act(t.time());
+    }
+}
+
+void ChimeScheduler::onSecond(const QDateTime &now)
+{
+    checkHourChime(now);
+    onHalfHourTick(now);
+}
+
+void ChimeScheduler::checkHourChime(const QDateTime &now)
+{
+    forEachNewSecond(
+        m_lastHourCheck, now, [](QTime t) { return t.minute() == 59 && t.second() == 59; },
+        [this](QTime t) { m_audio.playClip(m_bank.clip(SoundBank::hourChimeClip((t.hour() + 1) % 24))); });
+}
+
+void ChimeScheduler::onHalfHourTick(const QDateTime &now)
+{
+    if (!m_halfHourOn)
+        return;
+    forEachNewSecond(
+        m_lastHalfHourCheck, now, [](QTime t) { return t.minute() == 30 && t.second() == 0; },
+        [this](QTime) { m_announcer.startAnnouncement(); });
+}
+
+void ChimeScheduler::toggleHalfHourChime()
+{
+    m_halfHourOn = !m_halfHourOn;
+    if (m_marks.halfHourChime)
+        m_marks.halfHourChime(m_halfHourOn);
+    // Half hours that passed while it was off stay silent.
+    m_lastHalfHourCheck = QDateTime();
+    m_config.writeSwitch(key::HalfHourChime, m_halfHourOn);
+}
+
+void ChimeScheduler::toggleClickToAnnounce()
+{
+    m_clickMark = !m_clickMark;
+    if (m_marks.clickToSpeak)
+        m_marks.clickToSpeak(m_clickMark);
+    m_config.writeSwitch(key::ClickToSpeak, m_clickMark);
+}
+
+bool ChimeScheduler::onTimeLabelPressed()
+{
+    if (!m_config.isOn(key::ClickToSpeak))
+        return false;
+    m_announcer.startAnnouncement();
+    TimeAnnouncer::waitPumping(1500);
+    return true;
+}
+
+} // namespace hv

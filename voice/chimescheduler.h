@@ -1,0 +1,61 @@
+#pragma once
+#include <QDateTime>
+#include <functional>
+
+namespace hv {
+
+class AudioOutput;
+class ConfigFile;
+class SoundBank;
+class TimeAnnouncer;
+
+// When the clock speaks: the full-hour announcement one second before every full hour (always
+// on), the spoken time at every half hour (menu "半点报时"), and the spoken time on a press on
+// the time (switch "点击时间报时"). Runs on the GUI thread; the sound itself plays elsewhere.
+class ChimeScheduler {
+public:
+    struct Marks {
+        std::function<void(bool)> halfHourChime; // check mark of "半点报时"
+        std::function<void(bool)> clickToSpeak;  // check mark of "点击时间报时"
+    };
+
+    ChimeScheduler(const ConfigFile &config, const SoundBank &bank, AudioOutput &audio,
+                   TimeAnnouncer &announcer, Marks marks = {});
+
+    // Called once per second by the clock's tick with the time it shows. Both decisions are made
+    // per wall-clock second, once each: seconds skipped by a stall (up to a minute) are caught
+    // up, a second seen twice counts once.
+    void onSecond(const QDateTime &now);
+    // At second 59 of minute 59: the announcement of the coming hour on the clip player.
+    void checkHourChime(const QDateTime &now);
+    // While the half-hour chime is on: the spoken time at minute 30, second 0.
+    void onHalfHourTick(const QDateTime &now);
+
+    void toggleHalfHourChime();
+    void toggleClickToAnnounce();
+    bool halfHourChimeOn() const { return m_halfHourOn; }
+    bool clickToAnnounceMark() const { return m_clickMark; }
+
+    // True when it spoke (after a pause of 1.5 s that keeps events flowing); false when the
+    // switch is "关" and the press should move the window instead.
+    bool onTimeLabelPressed();
+
+    // How late a moment may be caught up after a stall; later ones pass in silence.
+    static constexpr int CatchUpSeconds = 60;
+
+private:
+    template <typename Moment, typename Act>
+    static void forEachNewSecond(QDateTime &last, const QDateTime &now, Moment isMoment, Act act);
+
+    const ConfigFile &m_config;
+    const SoundBank &m_bank;
+    AudioOutput &m_audio;
+    TimeAnnouncer &m_announcer;
+    Marks m_marks;
+    bool m_halfHourOn = false;
+    bool m_clickMark = false;
+    QDateTime m_lastHourCheck; // invalid until the first check
+    QDateTime m_lastHalfHourCheck;
+};
+
+} // namespace hv
