@@ -1,0 +1,447 @@
+#include "core/platform/linux/sdlaudiooutput.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcAudio, "horavox.sound", QtWarningMsg)
+
+namespace hv {
+
+namespace {
+
+constexpr int DeviceRate = 22050;
+constexpr Uint16 DeviceFormat = AUDIO_S16LSB;
+constexpr int DeviceChannels = 2;
+// 93 ms at 22,050 Hz: smaller buffers leave audible gaps on a busy machine.
+constexpr int BufferFrames = 2048;
+constexpr int SpeechChannel = 0;
+constexpr int ClipChannel = 1;
+
+struct WaveInfo {
+    int tag = 0, channels = 0, rate = 0, bits = 0;
+    QByteArrayView pcm;
+};
+
+quint32 le32(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return u[0] | u[1] << 8 | u[2] << 16 | quint32(u[3]) << 24;
+}
+
+quint16 le16(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return quint16(u[0] | u[1] << 8);
+}
+
+// The format and the samples of a RIFF WAVE image; tag 0 when it is not one.
+WaveInfo parseWave(QByteArrayView w)
+{
+    WaveInfo info;
+    if (w.size() < 12 || std::memcmp(w.data(), "RIFF", 4) != 0 || std::memcmp(w.data() + 8, "WAVE", 4) != 0)
+        return info;
+    qsizetype pos = 12;
+    bool haveFormat = false;
+    while (pos + 8 <= w.size()) {
+        const char *c = w.data() + pos;
+        const qsizetype size = le32(c + 4);
+        const qsizetype body = pos + 8;
+        if (std::memcmp(c, "fmt ", 4) == 0 && size >= 16 && body + 16 <= w.size()) {
+            info.tag = le16(c + 8);
+            info.channels = le16(c + 10);
+            info.rate = int(le32(c + 12));
+            info.bits = le16(c + 22);
+            haveFormat = true;
+        } else if (std::memcmp(c, "data", 4) == 0) {
+            info.pcm = w.sliced(body, std::min(size, w.size() - body));
+            break;
+        }
+        pos = body + size + (size & 1);
+    }
+    if (!haveFormat || info.pcm.isNull())
+        info.tag = 0;
+    return info;
+}
+
+bool playsAsIs(const WaveInfo &w)
+{
+    return w.tag == 1 && w.channels == DeviceChannels && w.rate == DeviceRate && w.bits == 16;
+}
+
+} // namespace
+
+struct SdlAudioOutput::Impl {
+    struct Command {
+        enum Kind { Speak, StopSpeech, Clip, Loop, Stop, Quit } kind;
+        QList<QByteArrayView> clips;
+        QString path;
+        quint64 ticket = 0;
+    };
+
+    explicit Impl(int idleMs) : idleClose(idleMs) { worker = std::thread([this] { run(); }); }
+
+    void post(Command c)
+    {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(c));
+        }
+        changed.notify_all();
+    }
+
+    void run();
+    void execute(Command &c);
+    bool open();
+    void close();
+    bool busy() const;
+    Mix_Chunk *speechChunk(const QList<QByteArrayView> &clips);
+    Mix_Chunk *clipChunk(QByteArrayView clip);
+    QByteArray convert(QByteArrayView wave);
+    void freeChunk(int channel);
+    void freeMusic();
+    static void channelFinished(int channel);
+
+    const std::chrono::milliseconds idleClose;
+    std::thread worker;
+
+    // Guards the queue and the speech tickets. Never held while calling SDL: the channel-
+    // finished callback takes it from inside the mixer's lock.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Command> queue;
+    quint64 issued = 0;      // last speech ticket handed out
+    quint64 cutUpTo = 0;     // speech tickets up to this one are cancelled
+    quint64 playing = 0;     // ticket on the speech channel
+    quint64 done = 0;        // every ticket up to this one has ended
+    quint64 failed = 0;      // last ticket that could not play
+    QString driverName;
+
+    // Owned by the worker thread.
+    bool isOpen = false;
+    Mix_Chunk *chunks[2] = {nullptr, nullptr};
+    Mix_Music *music = nullptr;
+
+    static std::atomic<Impl *> instance;
+};
+
+std::atomic<SdlAudioOutput::Impl *> SdlAudioOutput::Impl::instance{nullptr};
+
+void SdlAudioOutput::Impl::channelFinished(int channel)
+{
+    Impl *self = instance.load();
+    if (!self || channel != SpeechChannel)
+        return;
+    {
+        std::lock_guard lock(self->mutex);
+        self->done = std::max(self->done, self->playing);
+    }
+    self->changed.notify_all();
+}
+
+void SdlAudioOutput::Impl::run()
+{
+    auto lastSound = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex);
+    for (;;) {
+        if (queue.empty()) {
+            if (!isOpen) {
+                changed.wait(lock, [this] { return !queue.empty(); });
+            } else if (!changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return !queue.empty(); })) {
+                lock.unlock();
+                const auto now = std::chrono::steady_clock::now();
+                if (busy())
+                    lastSound = now;
+                else if (now - lastSound >= idleClose)
+                    close();
+                lock.lock();
+                continue;
+            }
+        }
+        Command c = std::move(queue.front());
+        queue.pop_front();
+        if (c.kind == Command::Quit)
+            break;
+        if (c.kind == Command::Speak && c.ticket <= cutUpTo) {
+            done = std::max(done, c.ticket);
+            changed.notify_all();
+            continue;
+        }
+        lock.unlock();
+        execute(c);
+        lastSound = std::chrono::steady_clock::now();
+        lock.lock();
+    }
+    lock.unlock();
+    close();
+}
+
+void SdlAudioOutput::Impl::execute(Command &c)
+{
+    switch (c.kind) {
+    case Command::Speak: {
+        Mix_Chunk *chunk = nullptr;
+        if (open()) {
+            {
+                std::lock_guard lock(mutex);
+                cutUpTo = std::max(cutUpTo, c.ticket - 1);
+            }
+            // A newer sentence replaces the running one as a whole.
+            Mix_HaltChannel(SpeechChannel);
+            freeChunk(SpeechChannel);
+            chunk = speechChunk(c.clips);
+        }
+        {
+            std::lock_guard lock(mutex);
+            playing = c.ticket;
+        }
+        chunks[SpeechChannel] = chunk;
+        if (!chunk || Mix_PlayChannel(SpeechChannel, chunk, 0) < 0) {
+            std::lock_guard lock(mutex);
+            failed = c.ticket;
+            done = std::max(done, c.ticket);
+            changed.notify_all();
+        }
+        break;
+    }
+    case Command::StopSpeech:
+        if (isOpen)
+            Mix_HaltChannel(SpeechChannel);
+        break;
+    case Command::Clip:
+        if (!open())
+            break;
+        Mix_HaltChannel(ClipChannel);
+        freeChunk(ClipChannel);
+        chunks[ClipChannel] = clipChunk(c.clips.value(0));
+        if (chunks[ClipChannel])
+            Mix_PlayChannel(ClipChannel, chunks[ClipChannel], 0);
+        break;
+    case Command::Loop:
+        if (!open())
+            break;
+        freeMusic();
+        music = Mix_LoadMUS(QFile::encodeName(c.path).constData());
+        if (!music)
+            qCInfo(lcAudio) << "cannot play" << c.path << SDL_GetError();
+        else
+            Mix_PlayMusic(music, -1);
+        break;
+    case Command::Stop:
+        if (!isOpen)
+            break;
+        Mix_HaltChannel(ClipChannel);
+        freeChunk(ClipChannel);
+        freeMusic();
+        break;
+    case Command::Quit:
+        break;
+    }
+}
+
+bool SdlAudioOutput::Impl::open()
+{
+    if (isOpen)
+        return true;
+    // SDL's own SIGINT/SIGTERM handlers would make the program ignore kill and logout.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Horavox");
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+              Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
+    if (!ok) {
+        qCInfo(lcAudio) << "no sound device, playing silently:" << SDL_GetError();
+        if (SDL_WasInit(SDL_INIT_AUDIO))
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // Silent, but paced in real time, so sequences keep their timing. The next opening tries
+        // the real device again.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+             Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    if (!ok) {
+        qCWarning(lcAudio) << "cannot open any audio driver:" << SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(2);
+    instance = this;
+    Mix_ChannelFinished(&Impl::channelFinished);
+    isOpen = true;
+    std::lock_guard lock(mutex);
+    driverName = QString::fromUtf8(SDL_GetCurrentAudioDriver());
+    return true;
+}
+
+void SdlAudioOutput::Impl::close()
+{
+    if (!isOpen)
+        return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    freeChunk(SpeechChannel);
+    freeChunk(ClipChannel);
+    freeMusic();
+    Mix_ChannelFinished(nullptr);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    isOpen = false;
+    std::lock_guard lock(mutex);
+    driverName.clear();
+}
+
+bool SdlAudioOutput::Impl::busy() const
+{
+    return isOpen && (Mix_Playing(-1) > 0 || Mix_PlayingMusic());
+}
+
+QByteArray SdlAudioOutput::Impl::convert(QByteArrayView wave)
+{
+    SDL_AudioSpec spec;
+    Uint8 *buf = nullptr;
+    Uint32 len = 0;
+    SDL_RWops *rw = SDL_RWFromConstMem(wave.data(), int(wave.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len))
+        return {};
+    SDL_AudioCVT cvt;
+    QByteArray out;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, DeviceFormat, DeviceChannels, DeviceRate) >= 0) {
+        out.resize(qsizetype(len) * std::max(cvt.len_mult, 1));
+        std::memcpy(out.data(), buf, len);
+        cvt.buf = reinterpret_cast<Uint8 *>(out.data());
+        cvt.len = int(len);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
+            out.clear();
+        else
+            out.resize(cvt.needed ? cvt.len_cvt : qsizetype(len));
+    }
+    SDL_FreeWAV(buf);
+    return out;
+}
+
+Mix_Chunk *SdlAudioOutput::Impl::speechChunk(const QList<QByteArrayView> &clips)
+{
+    // One buffer for the whole sentence: clips played one by one would leave up to a buffer of
+    // silence between them.
+    QList<QByteArray> converted;
+    qsizetype total = 0;
+    QList<QByteArrayView> parts;
+    for (QByteArrayView clip : clips) {
+        const WaveInfo w = parseWave(clip);
+        if (playsAsIs(w)) {
+            parts << w.pcm;
+        } else {
+            converted << convert(clip);
+            parts << QByteArrayView(converted.last());
+        }
+        total += parts.last().size() & ~qsizetype(3);
+    }
+    if (total == 0)
+        return nullptr;
+    auto *buf = static_cast<Uint8 *>(SDL_malloc(size_t(total)));
+    if (!buf)
+        return nullptr;
+    Uint8 *p = buf;
+    for (QByteArrayView part : parts) {
+        const qsizetype n = part.size() & ~qsizetype(3);
+        std::memcpy(p, part.data(), size_t(n));
+        p += n;
+    }
+    Mix_Chunk *chunk = Mix_QuickLoad_RAW(buf, Uint32(total));
+    if (!chunk) {
+        SDL_free(buf);
+        return nullptr;
+    }
+    chunk->allocated = 1; // Mix_FreeChunk frees the buffer too
+    return chunk;
+}
+
+Mix_Chunk *SdlAudioOutput::Impl::clipChunk(QByteArrayView clip)
+{
+    const WaveInfo w = parseWave(clip);
+    if (playsAsIs(w)) {
+        // Played in place: the clip lives as long as the program and is only read.
+        return Mix_QuickLoad_RAW(reinterpret_cast<Uint8 *>(const_cast<char *>(w.pcm.data())),
+                                 Uint32(w.pcm.size() & ~qsizetype(3)));
+    }
+    // Other formats are converted for this one play and freed with the next.
+    SDL_RWops *rw = SDL_RWFromConstMem(clip.data(), int(clip.size()));
+    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+
+void SdlAudioOutput::Impl::freeChunk(int channel)
+{
+    if (chunks[channel]) {
+        Mix_FreeChunk(chunks[channel]);
+        chunks[channel] = nullptr;
+    }
+}
+
+void SdlAudioOutput::Impl::freeMusic()
+{
+    if (music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music);
+        music = nullptr;
+    }
+}
+
+SdlAudioOutput::SdlAudioOutput(int idleCloseMs) : d(std::make_unique<Impl>(idleCloseMs)) {}
+
+SdlAudioOutput::~SdlAudioOutput()
+{
+    stopSpeech();
+    d->post({Impl::Command::Quit, {}, {}, 0});
+    d->worker.join();
+    Impl::instance = nullptr;
+}
+
+bool SdlAudioOutput::speak(const QList<QByteArrayView> &clips)
+{
+    std::unique_lock lock(d->mutex);
+    const quint64 ticket = ++d->issued;
+    d->queue.push_back({Impl::Command::Speak, clips, {}, ticket});
+    d->changed.notify_all();
+    d->changed.wait(lock, [&] { return d->done >= ticket; });
+    return d->failed != ticket && d->cutUpTo < ticket;
+}
+
+void SdlAudioOutput::stopSpeech()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->cutUpTo = d->issued;
+    }
+    d->post({Impl::Command::StopSpeech, {}, {}, 0});
+}
+
+void SdlAudioOutput::playClip(QByteArrayView clip)
+{
+    d->post({Impl::Command::Clip, {clip}, {}, 0});
+}
+
+void SdlAudioOutput::playLoop(const QString &mp3Path)
+{
+    d->post({Impl::Command::Loop, {}, mp3Path, 0});
+}
+
+void SdlAudioOutput::stop()
+{
+    d->post({Impl::Command::Stop, {}, {}, 0});
+}
+
+QString SdlAudioOutput::driver() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->driverName;
+}
+
+} // namespace hv

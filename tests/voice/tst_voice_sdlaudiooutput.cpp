@@ -1,0 +1,115 @@
+#include "core/platform/linux/sdlaudiooutput.h"
+#include "voice/soundbank.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+#include <thread>
+
+using namespace hv;
+
+namespace {
+
+// Seconds of sound in a 16-bit stereo clip.
+double seconds(QByteArrayView wave)
+{
+    const quint32 rate = qFromLittleEndian<quint32>(wave.data() + 24);
+    return (wave.size() - 44) / 4.0 / rate;
+}
+
+} // namespace
+
+// Runs on SDL's silent "dummy" driver, which keeps real-time pacing.
+class TestSdlAudioOutput : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qputenv("SDL_AUDIODRIVER", "dummy"); }
+
+    void speechBlocksForTheWholeSentence()
+    {
+        SoundBank bank;
+        SdlAudioOutput out;
+        const QList<QByteArrayView> clips{bank.clip(2), bank.clip(3), bank.clip(4), bank.clip(1)};
+        double total = 0;
+        for (auto c : clips)
+            total += seconds(c);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(out.speak(clips));
+        const double took = t.elapsed() / 1000.0;
+        QVERIFY2(took > total * 0.95 && took < total + 1.0, qPrintable(QStringLiteral("%1 of %2").arg(took).arg(total)));
+        QCOMPARE(out.driver(), QStringLiteral("dummy"));
+    }
+
+    void newerSpeechCutsTheRunningOne()
+    {
+        SoundBank bank;
+        SdlAudioOutput out;
+        bool firstEnded = true;
+        QElapsedTimer t;
+        t.start();
+        qint64 firstReturned = -1;
+        std::thread first([&] {
+            firstEnded = out.speak({bank.clip(29)}); // about 5 s
+            firstReturned = t.elapsed();
+        });
+        QTest::qWait(400);
+        QVERIFY(out.speak({bank.clip(3)}));
+        first.join();
+        QVERIFY(!firstEnded);
+        QVERIFY2(firstReturned < 1500, qPrintable(QString::number(firstReturned)));
+        QVERIFY(t.elapsed() < 2500);
+    }
+
+    void stopSpeechCutsIt()
+    {
+        SoundBank bank;
+        SdlAudioOutput out;
+        bool ended = true;
+        QElapsedTimer t;
+        t.start();
+        std::thread speaker([&] { ended = out.speak({bank.clip(39)}); });
+        QTest::qWait(300);
+        out.stopSpeech();
+        speaker.join();
+        QVERIFY(!ended);
+        QVERIFY(t.elapsed() < 1500);
+    }
+
+    void nothingToPlayReturnsAtOnce()
+    {
+        SdlAudioOutput out;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!out.speak({}));
+        QVERIFY(!out.speak({QByteArrayView("not a wave")}));
+        QVERIFY(t.elapsed() < 1000);
+    }
+
+    void clipAndLoopDoNotBlock()
+    {
+        SoundBank bank;
+        SdlAudioOutput out;
+        QElapsedTimer t;
+        t.start();
+        out.playClip(bank.clip(1)); // 44,100 Hz: converted for this play
+        out.playClip(bank.clip(29));
+        out.playLoop(QStringLiteral("/nonexistent/ring.mp3"));
+        out.stop();
+        QVERIFY(t.elapsed() < 100);
+        // Speech still works after the other paths were used and stopped.
+        QVERIFY(out.speak({bank.clip(11)}));
+    }
+
+    void deviceClosesWhenIdle()
+    {
+        SoundBank bank;
+        SdlAudioOutput out(200);
+        QVERIFY(out.speak({bank.clip(14)}));
+        QCOMPARE(out.driver(), QStringLiteral("dummy"));
+        QTRY_VERIFY_WITH_TIMEOUT(out.driver().isEmpty(), 3000);
+        QVERIFY(out.speak({bank.clip(14)})); // and opens again
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSdlAudioOutput)
+#include "tst_voice_sdlaudiooutput.moc"
