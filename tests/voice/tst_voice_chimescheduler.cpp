@@ -1,11 +1,12 @@
 #include "core/configfile.h"
+#include "core/platform/clock.h"
 #include "core/platform/fake/fakeaudiooutput.h"
-#include "core/platform/fake/fakeclock.h"
 #include "voice/chimescheduler.h"
 #include "voice/timeannouncer.h"
 #include "voicetestutil.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,11 +19,30 @@ QDateTime at(const QString &hms)
     return QDateTime(QDate(2024, 5, 1), QTime::fromString(hms, hms.size() > 8 ? "HH:mm:ss.zzz" : "HH:mm:ss"));
 }
 
+// Set by the test, read by the announcer's thread.
+class LockedClock : public Clock {
+public:
+    QDateTime now() const override
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_now;
+    }
+    void set(const QDateTime &t)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_now = t;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QDateTime m_now;
+};
+
 // Everything a scheduler needs, with fakes, and the menu marks it sets.
 struct Rig {
     QTemporaryDir dir;
     ConfigFile config{dir.filePath("install.ini")};
-    FakeClock clock;
+    LockedClock clock;
     SoundBank bank;
     FakeAudioOutput audio;
     TimeAnnouncer announcer{clock, bank, audio};

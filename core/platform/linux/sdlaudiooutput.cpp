@@ -417,10 +417,12 @@ bool SdlAudioOutput::speak(const QList<QByteArrayView> &clips)
 void SdlAudioOutput::stopSpeech()
 {
     {
+        // One step, so a sentence issued right after is neither cut nor overtaken.
         std::lock_guard lock(d->mutex);
         d->cutUpTo = d->issued;
+        d->queue.push_back({Impl::Command::StopSpeech, {}, {}, 0});
     }
-    d->post({Impl::Command::StopSpeech, {}, {}, 0});
+    d->changed.notify_all();
 }
 
 void SdlAudioOutput::playClip(QByteArrayView clip)
