@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""The real audio output heard through a private PulseAudio null sink: a spoken sentence arrives
+gapless and in order, the clip player starts where it was asked to, and without any sound
+server the program still keeps the timing on SDL's silent driver.
+
+argv[1]: the voiceplay helper.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import soundcapture as sc  # noqa: E402
+
+PLAYER = None
+CLIPS = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "resources", "clips"))
+
+
+def clip(n):
+    return os.path.join(CLIPS, f"{n:02d}.wav")
+
+
+def steps(out):
+    """{step: ms} from the helper's output."""
+    result = {}
+    for line in out.splitlines():
+        ms, step = line.split(" ", 1)
+        result[step] = int(ms)
+    return result
+
+
+@unittest.skipUnless(sc.available(), "pulseaudio, pulseaudio-utils and sox needed")
+class Capture(unittest.TestCase):
+    def test_sentence_then_clip(self):
+        sentence = [2, 3, 5, 4, 7, 3, 6]  # 十二点三十分
+        with tempfile.TemporaryDirectory() as tmp:
+            with sc.PrivatePulse(tmp) as pulse:
+                res = subprocess.run([PLAYER, "speak:" + ",".join(map(str, sentence)), "wait:300", "clip:29",
+                                      "wait:6000"], env=pulse.env, capture_output=True, text=True, timeout=60)
+                time.sleep(0.3)
+            self.assertEqual(res.returncode, 0, res.stderr)
+            played = steps(res.stdout)
+            self.assertIn("driver pulseaudio", played)
+            rec = sc.recording_envelope(pulse.recording)
+            envs = {n: sc.clip_envelope(clip(n), tmp) for n in set(sentence) | {29}}
+            whole = [x for n in sentence for x in envs[n]]
+            start, score = sc.find(rec, whole)
+            self.assertGreater(score, 0.9, "the sentence is heard as played")
+            # Each clip follows the one before without a gap.
+            at = start
+            for n in sentence:
+                onset, score = sc.find(rec, envs[n], at - 60, at + 60)
+                self.assertGreater(score, 0.85, f"clip {n}")
+                self.assertLessEqual(abs(onset - at), 30, f"clip {n} at {onset} ms, expected {at} ms")
+                at += len(envs[n]) * 10
+            # The full-hour clip starts when asked: within two mixing buffers (93 ms each) of the
+            # sentence's own latency.
+            onset, score = sc.find(rec, envs[29], at)
+            self.assertGreater(score, 0.95)
+            asked = start + played["clip:29"] - played["speak:" + ",".join(map(str, sentence))]
+            print(f"sentence at {start} ms; clip 29 at {onset} ms, asked for {asked} ms", file=sys.stderr)
+            self.assertLess(abs(onset - asked), 200, f"clip 29 at {onset} ms, asked for {asked} ms")
+
+    def test_without_a_sound_server_timing_is_kept(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            env = dict(os.environ, PULSE_SERVER="unix:" + os.path.join(tmp, "none"), XDG_RUNTIME_DIR=tmp,
+                       ALSA_CONFIG_PATH=os.path.join(tmp, "none.conf"))
+            env.pop("SDL_AUDIODRIVER", None)
+            with open(env["ALSA_CONFIG_PATH"], "w"):
+                pass
+            res = subprocess.run([PLAYER, "speak:2", "speak:29"], env=env, capture_output=True, text=True,
+                                 timeout=60)
+        self.assertEqual(res.returncode, 0, res.stderr)
+        played = steps(res.stdout)
+        self.assertIn("driver dummy", played)
+        # Silent, yet each sentence still lasts as long as its sound.
+        self.assertGreater(played["speak:29"] - played["speak:2"], 2000)
+
+
+if __name__ == "__main__":
+    PLAYER = sys.argv.pop(1)
+    unittest.main()

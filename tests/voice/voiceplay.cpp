@@ -1,0 +1,38 @@
+// Plays through the real audio output, for the capture test: each argument is a step,
+// "speak:2,3,4" (one sentence of bank clips, blocking), "clip:29" (clip player), "wait:500" (ms).
+// Prints the milliseconds since start at which each step began.
+#include "core/platform/linux/sdlaudiooutput.h"
+#include "voice/soundbank.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+
+using namespace hv;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SoundBank bank;
+    SdlAudioOutput out;
+    QElapsedTimer t;
+    t.start();
+    for (const QString &arg : app.arguments().mid(1)) {
+        const QString kind = arg.section(u':', 0, 0), value = arg.section(u':', 1);
+        std::printf("%lld %s\n", static_cast<long long>(t.elapsed()), qPrintable(arg));
+        std::fflush(stdout);
+        if (kind == u"speak") {
+            QList<QByteArrayView> clips;
+            for (const QString &n : value.split(u','))
+                clips << bank.clip(n.toInt());
+            out.speak(clips);
+        } else if (kind == u"clip") {
+            out.playClip(bank.clip(value.toInt()));
+        } else if (kind == u"wait") {
+            QThread::msleep(value.toULong());
+        }
+    }
+    std::printf("%lld driver %s\n", static_cast<long long>(t.elapsed()), qPrintable(out.driver()));
+    return 0;
+}
