@@ -14,8 +14,9 @@ ChimeScheduler::ChimeScheduler(const ConfigFile &config, const SoundBank &bank, 
 }
 
 template <typename Moment, typename Act>
-void ChimeScheduler::forEachNewSecond(QDateTime &last, const QDateTime &now, Moment isMoment, Act act)
+void ChimeScheduler::forEachNewSecond(Seen &seen, const QDateTime &now, Moment isMoment, Act act)
 {
+    QDateTime &last = seen.lastCheck;
     const QDateTime second = now.addMSecs(-now.time().msec());
     qint64 newSeconds = 1;
     if (last.isValid()) {
@@ -29,8 +30,11 @@ void ChimeScheduler::forEachNewSecond(QDateTime &last, const QDateTime &now, Mom
     last = second;
     for (qint64 back = newSeconds - 1; back >= 0; --back) {
         const QDateTime t = second.addSecs(-back);
-        if (isMoment(t.time()))
+        // A clock stepped back a little must not bring the same moment round again.
+        if (isMoment(t.time()) && t != seen.lastMoment) {
+            seen.lastMoment = t;
             act(t.time());
+        }
     }
 }
 
@@ -43,7 +47,7 @@ void ChimeScheduler::onSecond(const QDateTime &now)
 void ChimeScheduler::checkHourChime(const QDateTime &now)
 {
     forEachNewSecond(
-        m_lastHourCheck, now, [](QTime t) { return t.minute() == 59 && t.second() == 59; },
+        m_hourSeen, now, [](QTime t) { return t.minute() == 59 && t.second() == 59; },
         [this](QTime t) { m_audio.playClip(m_bank.clip(SoundBank::hourChimeClip((t.hour() + 1) % 24))); });
 }
 
@@ -52,7 +56,7 @@ void ChimeScheduler::onHalfHourTick(const QDateTime &now)
     if (!m_halfHourOn)
         return;
     forEachNewSecond(
-        m_lastHalfHourCheck, now, [](QTime t) { return t.minute() == 30 && t.second() == 0; },
+        m_halfHourSeen, now, [](QTime t) { return t.minute() == 30 && t.second() == 0; },
         [this](QTime) { m_announcer.startAnnouncement(); });
 }
 
@@ -62,7 +66,7 @@ void ChimeScheduler::toggleHalfHourChime()
     if (m_marks.halfHourChime)
         m_marks.halfHourChime(m_halfHourOn);
     // Half hours that passed while it was off stay silent.
-    m_lastHalfHourCheck = QDateTime();
+    m_halfHourSeen.lastCheck = QDateTime();
     m_config.writeSwitch(key::HalfHourChime, m_halfHourOn);
 }
 

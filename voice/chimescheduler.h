@@ -44,8 +44,12 @@ public:
     static constexpr int CatchUpSeconds = 60;
 
 private:
+    struct Seen {
+        QDateTime lastCheck;  // invalid until the first check
+        QDateTime lastMoment; // the last moment acted on
+    };
     template <typename Moment, typename Act>
-    static void forEachNewSecond(QDateTime &last, const QDateTime &now, Moment isMoment, Act act);
+    static void forEachNewSecond(Seen &seen, const QDateTime &now, Moment isMoment, Act act);
 
     const ConfigFile &m_config;
     const SoundBank &m_bank;
@@ -54,8 +58,8 @@ private:
     Marks m_marks;
     bool m_halfHourOn = false;
     bool m_clickMark = false;
-    QDateTime m_lastHourCheck; // invalid until the first check
-    QDateTime m_lastHalfHourCheck;
+    Seen m_hourSeen;
+    Seen m_halfHourSeen;
 };
 
 } // namespace hv

@@ -94,6 +94,8 @@ private slots:
         QTest::newRow("stall within a minute") << QStringList{"12:59:10", "13:00:05"} << QStringList{"29"};
         QTest::newRow("stall of several minutes passes in silence")
             << QStringList{"12:58:00", "13:01:30"} << QStringList{};
+        QTest::newRow("clock stepped back over the moment")
+            << QStringList{"12:59:59", "13:00:00", "12:59:58", "12:59:59", "13:00:00"} << QStringList{"29"};
         QTest::newRow("two hours in a row") << QStringList{"12:59:59", "13:00:00", "13:59:59"}
                                             << QStringList{"29", "30"};
     }
