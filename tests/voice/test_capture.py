@@ -64,6 +64,32 @@ class Capture(unittest.TestCase):
             print(f"sentence at {start} ms; clip 29 at {onset} ms, asked for {asked} ms", file=sys.stderr)
             self.assertLess(abs(onset - asked), 200, f"clip 29 at {onset} ms, asked for {asked} ms")
 
+    def test_loop_repeats_until_stopped(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            # No MP3 encoder is at hand; the loop path decodes any music file SDL_mixer reads.
+            tune = os.path.join(tmp, "tune.ogg")
+            subprocess.run(["sox", clip(3), tune], check=True)
+            with sc.PrivatePulse(tmp) as pulse:
+                res = subprocess.run([PLAYER, "loop:" + tune, "wait:2500", "stop", "wait:1500", "clip:11",
+                                      "wait:1000"], env=pulse.env, capture_output=True, text=True, timeout=60)
+                time.sleep(0.3)
+            self.assertEqual(res.returncode, 0, res.stderr)
+            played = steps(res.stdout)
+            rec = sc.recording_envelope(pulse.recording)
+            env3 = sc.clip_envelope(clip(3), tmp)
+            # Back to back, again and again, from the first sound on.
+            heard = next(i for i, x in enumerate(rec) if x > 500) * 10
+            first, score = sc.find(rec, env3, heard - 100, heard + 100)
+            self.assertGreater(score, 0.9)
+            period = len(env3) * 10
+            for k in range(1, 5):
+                onset, score = sc.find(rec, env3, first + k * period - 60, first + k * period + 60)
+                self.assertGreater(score, 0.8, f"repeat {k}")
+            # Silent after stop, until the next clip.
+            stop_at = first + played["stop"] - played["loop:" + tune]
+            quiet = rec[(stop_at + 300) // 10:(stop_at + 1300) // 10]
+            self.assertLess(max(quiet), 50, "still playing after stop")
+
     def test_without_a_sound_server_timing_is_kept(self):
         with tempfile.TemporaryDirectory() as tmp:
             env = dict(os.environ, PULSE_SERVER="unix:" + os.path.join(tmp, "none"), XDG_RUNTIME_DIR=tmp,

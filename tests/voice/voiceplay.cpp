@@ -1,5 +1,6 @@
 // Plays through the real audio output, for the capture test: each argument is a step,
-// "speak:2,3,4" (one sentence of bank clips, blocking), "clip:29" (clip player), "wait:500" (ms).
+// "speak:2,3,4" (one sentence of bank clips, blocking), "clip:29" (clip player), "loop:file"
+// (MP3 player), "stop", "wait:500" (ms).
 // Prints the milliseconds since start at which each step began.
 #include "core/platform/linux/sdlaudiooutput.h"
 #include "voice/soundbank.h"
@@ -29,6 +30,10 @@ int main(int argc, char **argv)
             out.speak(clips);
         } else if (kind == u"clip") {
             out.playClip(bank.clip(value.toInt()));
+        } else if (kind == u"loop") {
+            out.playLoop(value);
+        } else if (kind == u"stop") {
+            out.stop();
         } else if (kind == u"wait") {
             QThread::msleep(value.toULong());
         }
