@@ -139,6 +139,7 @@ class ClipFiles(unittest.TestCase):
                     self.assertLess((len(left) - 1 - loud[-1]) / rate, 0.025)
 
 
+@unittest.skipUnless(shutil.which("espeak-ng"), "espeak-ng needed")
 class Pronunciation(unittest.TestCase):
     def espeak(self, text, option):
         args = gen.espeak_args(text)
