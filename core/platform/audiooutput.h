@@ -20,8 +20,9 @@ public:
 
     // Clip player: plays one clip once and returns at once, replacing the clip it still plays.
     virtual void playClip(QByteArrayView clip) = 0;
-    // MP3 player: plays the file over and over until stop().
-    virtual void playLoop(const QString &mp3Path) = 0;
+    // MP3 player: plays the file over and over until stop(). False when the file cannot be
+    // played; it returns once playing has started.
+    virtual bool playLoop(const QString &mp3Path) = 0;
     // Ends the clip player and the MP3 player; speech goes on.
     virtual void stop() = 0;
 };

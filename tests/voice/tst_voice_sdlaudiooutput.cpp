@@ -93,9 +93,16 @@ private slots:
         t.start();
         out.playClip(bank.clip(1)); // 44,100 Hz: converted for this play
         out.playClip(bank.clip(29));
-        out.playLoop(QStringLiteral("/nonexistent/ring.mp3"));
+        QVERIFY(!out.playLoop(QStringLiteral("/nonexistent/ring.mp3")));
+        // Any music file SDL_mixer reads will do for the loop path; no MP3 encoder is at hand.
+        QTemporaryDir dir;
+        QFile tune(dir.filePath(QStringLiteral("tune.wav")));
+        QVERIFY(tune.open(QIODevice::WriteOnly));
+        tune.write(bank.clip(3).toByteArray());
+        tune.close();
+        QVERIFY(out.playLoop(tune.fileName()));
         out.stop();
-        QVERIFY(t.elapsed() < 100);
+        QVERIFY(t.elapsed() < 500);
         // Speech still works after the other paths were used and stopped.
         QVERIFY(out.speak({bank.clip(11)}));
     }

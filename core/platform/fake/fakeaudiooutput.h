@@ -36,7 +36,11 @@ public:
         m_changed.notify_all();
     }
     void playClip(QByteArrayView clip) override { record({Clip, {clip}, {}}); }
-    void playLoop(const QString &mp3Path) override { record({Loop, {}, mp3Path}); }
+    bool playLoop(const QString &mp3Path) override
+    {
+        record({Loop, {}, mp3Path});
+        return loopPlays;
+    }
     void stop() override { record({Stop, {}, {}}); }
 
     std::vector<Event> events() const
@@ -58,6 +62,7 @@ public:
     }
 
     bool holdSpeech = false;
+    bool loopPlays = true; // what playLoop() answers
 
 private:
     void record(Event e)

@@ -123,6 +123,9 @@ struct SdlAudioOutput::Impl {
     quint64 playing = 0;     // ticket on the speech channel
     quint64 done = 0;        // every ticket up to this one has ended
     quint64 failed = 0;      // last ticket that could not play
+    quint64 loopIssued = 0;  // the same for the MP3 player
+    quint64 loopDone = 0;
+    bool loopOk = false;
     QString driverName;
 
     // Owned by the worker thread.
@@ -225,16 +228,21 @@ void SdlAudioOutput::Impl::execute(Command &c)
         if (chunks[ClipChannel])
             Mix_PlayChannel(ClipChannel, chunks[ClipChannel], 0);
         break;
-    case Command::Loop:
-        if (!open())
-            break;
-        freeMusic();
-        music = Mix_LoadMUS(QFile::encodeName(c.path).constData());
-        if (!music)
-            qCInfo(lcAudio) << "cannot play" << c.path << SDL_GetError();
-        else
-            Mix_PlayMusic(music, -1);
+    case Command::Loop: {
+        bool ok = false;
+        if (open()) {
+            freeMusic();
+            music = Mix_LoadMUS(QFile::encodeName(c.path).constData());
+            ok = music && Mix_PlayMusic(music, -1) == 0;
+            if (!ok)
+                qCInfo(lcAudio) << "cannot play" << c.path << SDL_GetError();
+        }
+        std::lock_guard lock(mutex);
+        loopDone = c.ticket;
+        loopOk = ok;
+        changed.notify_all();
         break;
+    }
     case Command::Stop:
         if (!isOpen)
             break;
@@ -430,9 +438,14 @@ void SdlAudioOutput::playClip(QByteArrayView clip)
     d->post({Impl::Command::Clip, {clip}, {}, 0});
 }
 
-void SdlAudioOutput::playLoop(const QString &mp3Path)
+bool SdlAudioOutput::playLoop(const QString &mp3Path)
 {
-    d->post({Impl::Command::Loop, {}, mp3Path, 0});
+    std::unique_lock lock(d->mutex);
+    const quint64 ticket = ++d->loopIssued;
+    d->queue.push_back({Impl::Command::Loop, {}, mp3Path, ticket});
+    d->changed.notify_all();
+    d->changed.wait(lock, [&] { return d->loopDone >= ticket; });
+    return d->loopOk && d->loopDone == ticket;
 }
 
 void SdlAudioOutput::stop()

@@ -18,7 +18,7 @@ public:
     bool speak(const QList<QByteArrayView> &clips) override;
     void stopSpeech() override;
     void playClip(QByteArrayView clip) override;
-    void playLoop(const QString &mp3Path) override;
+    bool playLoop(const QString &mp3Path) override;
     void stop() override;
 
     // The SDL driver of the open device ("pulseaudio", "dummy", ...); empty while closed.
