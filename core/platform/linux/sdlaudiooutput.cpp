@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -25,6 +26,97 @@ constexpr int DeviceChannels = 2;
 constexpr int BufferFrames = 2048;
 constexpr int SpeechChannel = 0;
 constexpr int ClipChannel = 1;
+
+// SDL2 and SDL2_mixer, with the forty-odd libraries they pull in, are loaded when the first
+// sound plays: linked in, they cost start-up time and memory on every run.
+struct SdlApi {
+#define HV_SDL_FN(name) decltype(&::name) name = nullptr;
+    HV_SDL_FN(Mix_AllocateChannels)
+    HV_SDL_FN(Mix_ChannelFinished)
+    HV_SDL_FN(Mix_CloseAudio)
+    HV_SDL_FN(Mix_FreeChunk)
+    HV_SDL_FN(Mix_FreeMusic)
+    HV_SDL_FN(Mix_HaltChannel)
+    HV_SDL_FN(Mix_HaltMusic)
+    HV_SDL_FN(Mix_LoadMUS)
+    HV_SDL_FN(Mix_LoadWAV_RW)
+    HV_SDL_FN(Mix_OpenAudioDevice)
+    HV_SDL_FN(Mix_PlayChannelTimed)
+    HV_SDL_FN(Mix_PlayMusic)
+    HV_SDL_FN(Mix_Playing)
+    HV_SDL_FN(Mix_PlayingMusic)
+    HV_SDL_FN(Mix_QuickLoad_RAW)
+    HV_SDL_FN(SDL_BuildAudioCVT)
+    HV_SDL_FN(SDL_ConvertAudio)
+    HV_SDL_FN(SDL_FreeWAV)
+    HV_SDL_FN(SDL_GetCurrentAudioDriver)
+    HV_SDL_FN(SDL_GetError)
+    HV_SDL_FN(SDL_InitSubSystem)
+    HV_SDL_FN(SDL_LoadWAV_RW)
+    HV_SDL_FN(SDL_QuitSubSystem)
+    HV_SDL_FN(SDL_RWFromConstMem)
+    HV_SDL_FN(SDL_ResetHint)
+    HV_SDL_FN(SDL_SetHint)
+    HV_SDL_FN(SDL_SetHintWithPriority)
+    HV_SDL_FN(SDL_WasInit)
+    HV_SDL_FN(SDL_free)
+    HV_SDL_FN(SDL_malloc)
+#undef HV_SDL_FN
+};
+
+const SdlApi *loadSdl()
+{
+    static const SdlApi *api = [] () -> const SdlApi * {
+        void *core = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+        void *mixer = core ? dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_GLOBAL) : nullptr;
+        if (!mixer) {
+            qCWarning(lcAudio) << "no SDL2_mixer:" << dlerror();
+            return nullptr;
+        }
+        static SdlApi a;
+        bool complete = true;
+#define HV_SDL_FN(name)                                                                                                \
+    a.name = reinterpret_cast<decltype(a.name)>(dlsym(QByteArrayView(#name).startsWith("Mix_") ? mixer : core, #name)); \
+    complete = complete && a.name;
+        HV_SDL_FN(Mix_AllocateChannels)
+        HV_SDL_FN(Mix_ChannelFinished)
+        HV_SDL_FN(Mix_CloseAudio)
+        HV_SDL_FN(Mix_FreeChunk)
+        HV_SDL_FN(Mix_FreeMusic)
+        HV_SDL_FN(Mix_HaltChannel)
+        HV_SDL_FN(Mix_HaltMusic)
+        HV_SDL_FN(Mix_LoadMUS)
+        HV_SDL_FN(Mix_LoadWAV_RW)
+        HV_SDL_FN(Mix_OpenAudioDevice)
+        HV_SDL_FN(Mix_PlayChannelTimed)
+        HV_SDL_FN(Mix_PlayMusic)
+        HV_SDL_FN(Mix_Playing)
+        HV_SDL_FN(Mix_PlayingMusic)
+        HV_SDL_FN(Mix_QuickLoad_RAW)
+        HV_SDL_FN(SDL_BuildAudioCVT)
+        HV_SDL_FN(SDL_ConvertAudio)
+        HV_SDL_FN(SDL_FreeWAV)
+        HV_SDL_FN(SDL_GetCurrentAudioDriver)
+        HV_SDL_FN(SDL_GetError)
+        HV_SDL_FN(SDL_InitSubSystem)
+        HV_SDL_FN(SDL_LoadWAV_RW)
+        HV_SDL_FN(SDL_QuitSubSystem)
+        HV_SDL_FN(SDL_RWFromConstMem)
+        HV_SDL_FN(SDL_ResetHint)
+        HV_SDL_FN(SDL_SetHint)
+        HV_SDL_FN(SDL_SetHintWithPriority)
+        HV_SDL_FN(SDL_WasInit)
+        HV_SDL_FN(SDL_free)
+        HV_SDL_FN(SDL_malloc)
+#undef HV_SDL_FN
+        if (!complete)
+            qCWarning(lcAudio) << "SDL2_mixer lacks a function this program needs";
+        return complete ? &a : nullptr;
+    }();
+    return api;
+}
+
+const SdlApi *sdl = nullptr;
 
 struct WaveInfo {
     int tag = 0, channels = 0, rate = 0, bits = 0;
@@ -198,7 +290,7 @@ void SdlAudioOutput::Impl::execute(Command &c)
                 cutUpTo = std::max(cutUpTo, c.ticket - 1);
             }
             // A newer sentence replaces the running one as a whole.
-            Mix_HaltChannel(SpeechChannel);
+            sdl->Mix_HaltChannel(SpeechChannel);
             freeChunk(SpeechChannel);
             chunk = speechChunk(c.clips);
         }
@@ -207,7 +299,7 @@ void SdlAudioOutput::Impl::execute(Command &c)
             playing = c.ticket;
         }
         chunks[SpeechChannel] = chunk;
-        if (!chunk || Mix_PlayChannel(SpeechChannel, chunk, 0) < 0) {
+        if (!chunk || sdl->Mix_PlayChannelTimed(SpeechChannel, chunk, 0, -1) < 0) {
             std::lock_guard lock(mutex);
             failed = c.ticket;
             done = std::max(done, c.ticket);
@@ -217,25 +309,25 @@ void SdlAudioOutput::Impl::execute(Command &c)
     }
     case Command::StopSpeech:
         if (isOpen)
-            Mix_HaltChannel(SpeechChannel);
+            sdl->Mix_HaltChannel(SpeechChannel);
         break;
     case Command::Clip:
         if (!open())
             break;
-        Mix_HaltChannel(ClipChannel);
+        sdl->Mix_HaltChannel(ClipChannel);
         freeChunk(ClipChannel);
         chunks[ClipChannel] = clipChunk(c.clips.value(0));
         if (chunks[ClipChannel])
-            Mix_PlayChannel(ClipChannel, chunks[ClipChannel], 0);
+            sdl->Mix_PlayChannelTimed(ClipChannel, chunks[ClipChannel], 0, -1);
         break;
     case Command::Loop: {
         bool ok = false;
         if (open()) {
             freeMusic();
-            music = Mix_LoadMUS(QFile::encodeName(c.path).constData());
-            ok = music && Mix_PlayMusic(music, -1) == 0;
+            music = sdl->Mix_LoadMUS(QFile::encodeName(c.path).constData());
+            ok = music && sdl->Mix_PlayMusic(music, -1) == 0;
             if (!ok)
-                qCInfo(lcAudio) << "cannot play" << c.path << SDL_GetError();
+                qCInfo(lcAudio) << "cannot play" << c.path << sdl->SDL_GetError();
         }
         std::lock_guard lock(mutex);
         loopDone = c.ticket;
@@ -246,7 +338,7 @@ void SdlAudioOutput::Impl::execute(Command &c)
     case Command::Stop:
         if (!isOpen)
             break;
-        Mix_HaltChannel(ClipChannel);
+        sdl->Mix_HaltChannel(ClipChannel);
         freeChunk(ClipChannel);
         freeMusic();
         break;
@@ -259,33 +351,35 @@ bool SdlAudioOutput::Impl::open()
 {
     if (isOpen)
         return true;
+    if (!(sdl = loadSdl()))
+        return false;
     // SDL's own SIGINT/SIGTERM handlers would make the program ignore kill and logout.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Horavox");
-    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-              Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Horavox");
+    bool ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+              sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
     if (!ok) {
-        qCInfo(lcAudio) << "no sound device, playing silently:" << SDL_GetError();
-        if (SDL_WasInit(SDL_INIT_AUDIO))
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        qCInfo(lcAudio) << "no sound device, playing silently:" << sdl->SDL_GetError();
+        if (sdl->SDL_WasInit(SDL_INIT_AUDIO))
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         // Silent, but paced in real time, so sequences keep their timing. The next opening tries
         // the real device again.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-             Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        sdl->SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+             sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
+        sdl->SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (!ok) {
-        qCWarning(lcAudio) << "cannot open any audio driver:" << SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        qCWarning(lcAudio) << "cannot open any audio driver:" << sdl->SDL_GetError();
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(2);
+    sdl->Mix_AllocateChannels(2);
     instance = this;
-    Mix_ChannelFinished(&Impl::channelFinished);
+    sdl->Mix_ChannelFinished(&Impl::channelFinished);
     isOpen = true;
     std::lock_guard lock(mutex);
-    driverName = QString::fromUtf8(SDL_GetCurrentAudioDriver());
+    driverName = QString::fromUtf8(sdl->SDL_GetCurrentAudioDriver());
     return true;
 }
 
@@ -293,14 +387,14 @@ void SdlAudioOutput::Impl::close()
 {
     if (!isOpen)
         return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    sdl->Mix_HaltChannel(-1);
+    sdl->Mix_HaltMusic();
     freeChunk(SpeechChannel);
     freeChunk(ClipChannel);
     freeMusic();
-    Mix_ChannelFinished(nullptr);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl->Mix_ChannelFinished(nullptr);
+    sdl->Mix_CloseAudio();
+    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     isOpen = false;
     std::lock_guard lock(mutex);
     driverName.clear();
@@ -308,7 +402,7 @@ void SdlAudioOutput::Impl::close()
 
 bool SdlAudioOutput::Impl::busy() const
 {
-    return isOpen && (Mix_Playing(-1) > 0 || Mix_PlayingMusic());
+    return isOpen && (sdl->Mix_Playing(-1) > 0 || sdl->Mix_PlayingMusic());
 }
 
 QByteArray SdlAudioOutput::Impl::convert(QByteArrayView wave)
@@ -316,22 +410,22 @@ QByteArray SdlAudioOutput::Impl::convert(QByteArrayView wave)
     SDL_AudioSpec spec;
     Uint8 *buf = nullptr;
     Uint32 len = 0;
-    SDL_RWops *rw = SDL_RWFromConstMem(wave.data(), int(wave.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len))
+    SDL_RWops *rw = sdl->SDL_RWFromConstMem(wave.data(), int(wave.size()));
+    if (!rw || !sdl->SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len))
         return {};
     SDL_AudioCVT cvt;
     QByteArray out;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, DeviceFormat, DeviceChannels, DeviceRate) >= 0) {
+    if (sdl->SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, DeviceFormat, DeviceChannels, DeviceRate) >= 0) {
         out.resize(qsizetype(len) * std::max(cvt.len_mult, 1));
         std::memcpy(out.data(), buf, len);
         cvt.buf = reinterpret_cast<Uint8 *>(out.data());
         cvt.len = int(len);
-        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
+        if (cvt.needed && sdl->SDL_ConvertAudio(&cvt) < 0)
             out.clear();
         else
             out.resize(cvt.needed ? cvt.len_cvt : qsizetype(len));
     }
-    SDL_FreeWAV(buf);
+    sdl->SDL_FreeWAV(buf);
     return out;
 }
 
@@ -354,7 +448,7 @@ Mix_Chunk *SdlAudioOutput::Impl::speechChunk(const QList<QByteArrayView> &clips)
     }
     if (total == 0)
         return nullptr;
-    auto *buf = static_cast<Uint8 *>(SDL_malloc(size_t(total)));
+    auto *buf = static_cast<Uint8 *>(sdl->SDL_malloc(size_t(total)));
     if (!buf)
         return nullptr;
     Uint8 *p = buf;
@@ -363,9 +457,9 @@ Mix_Chunk *SdlAudioOutput::Impl::speechChunk(const QList<QByteArrayView> &clips)
         std::memcpy(p, part.data(), size_t(n));
         p += n;
     }
-    Mix_Chunk *chunk = Mix_QuickLoad_RAW(buf, Uint32(total));
+    Mix_Chunk *chunk = sdl->Mix_QuickLoad_RAW(buf, Uint32(total));
     if (!chunk) {
-        SDL_free(buf);
+        sdl->SDL_free(buf);
         return nullptr;
     }
     chunk->allocated = 1; // Mix_FreeChunk frees the buffer too
@@ -377,18 +471,18 @@ Mix_Chunk *SdlAudioOutput::Impl::clipChunk(QByteArrayView clip)
     const WaveInfo w = parseWave(clip);
     if (playsAsIs(w)) {
         // Played in place: the clip lives as long as the program and is only read.
-        return Mix_QuickLoad_RAW(reinterpret_cast<Uint8 *>(const_cast<char *>(w.pcm.data())),
+        return sdl->Mix_QuickLoad_RAW(reinterpret_cast<Uint8 *>(const_cast<char *>(w.pcm.data())),
                                  Uint32(w.pcm.size() & ~qsizetype(3)));
     }
     // Other formats are converted for this one play and freed with the next.
-    SDL_RWops *rw = SDL_RWFromConstMem(clip.data(), int(clip.size()));
-    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    SDL_RWops *rw = sdl->SDL_RWFromConstMem(clip.data(), int(clip.size()));
+    return rw ? sdl->Mix_LoadWAV_RW(rw, 1) : nullptr;
 }
 
 void SdlAudioOutput::Impl::freeChunk(int channel)
 {
     if (chunks[channel]) {
-        Mix_FreeChunk(chunks[channel]);
+        sdl->Mix_FreeChunk(chunks[channel]);
         chunks[channel] = nullptr;
     }
 }
@@ -396,8 +490,8 @@ void SdlAudioOutput::Impl::freeChunk(int channel)
 void SdlAudioOutput::Impl::freeMusic()
 {
     if (music) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music);
+        sdl->Mix_HaltMusic();
+        sdl->Mix_FreeMusic(music);
         music = nullptr;
     }
 }
