@@ -7,24 +7,21 @@ Q_LOGGING_CATEGORY(lcSoundBank, "horavox.sound", QtWarningMsg)
 
 namespace hv {
 
-SoundBank::SoundBank()
-{
-    for (int n = 1; n <= ClipCount; ++n) {
-        const QResource res(QStringLiteral(":/horavox/clips/%1.wav").arg(n, 2, 10, QLatin1Char('0')));
-        // The clips are stored uncompressed, so the view points straight into the program image
-        // and costs no private memory.
-        if (!res.isValid() || res.compressionAlgorithm() != QResource::NoCompression) {
-            qCWarning(lcSoundBank) << "clip" << n << "is missing or compressed";
-            continue;
-        }
-        m_clips[n - 1] = QByteArrayView(reinterpret_cast<const char *>(res.data()), res.size());
-    }
-}
-
 QByteArrayView SoundBank::clip(int n) const
 {
     if (n < 1 || n > ClipCount)
         return {};
+    std::lock_guard lock(m_mutex);
+    if (!m_looked[n - 1]) {
+        m_looked[n - 1] = true;
+        const QResource res(QStringLiteral(":/horavox/clips/%1.wav").arg(n, 2, 10, QLatin1Char('0')));
+        // Stored uncompressed, so the view points straight into the program image and costs no
+        // private memory.
+        if (res.isValid() && res.compressionAlgorithm() == QResource::NoCompression)
+            m_clips[n - 1] = QByteArrayView(reinterpret_cast<const char *>(res.data()), res.size());
+        else
+            qCWarning(lcSoundBank) << "clip" << n << "is missing or compressed";
+    }
     return m_clips[n - 1];
 }
 

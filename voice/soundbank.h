@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArrayView>
+#include <mutex>
 
 namespace hv {
 
@@ -9,7 +10,7 @@ class SoundBank {
 public:
     static constexpr int ClipCount = 39;
 
-    SoundBank();
+    SoundBank() = default;
     // The whole WAVE image of clip n (1..39), read-only and alive for the whole run; empty when
     // n is out of range.
     QByteArrayView clip(int n) const;
@@ -19,7 +20,11 @@ public:
     static int hourChimeClip(int h) { return 16 + h; }
 
 private:
-    QByteArrayView m_clips[ClipCount];
+    // Looked up on first use: even finding a clip reads the page it starts on, and all 39 at
+    // start-up would make a few megabytes of the program image resident for nothing.
+    mutable std::mutex m_mutex;
+    mutable QByteArrayView m_clips[ClipCount];
+    mutable bool m_looked[ClipCount] = {};
 };
 
 } // namespace hv
