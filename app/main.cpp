@@ -13,11 +13,15 @@
 #include "core/platform/linux/logindpoweroff.h"
 #include "core/platform/linux/qtdialogs.h"
 #include "core/platform/linux/qtscreenpixel.h"
+#include "core/platform/linux/sdlaudiooutput.h"
 #include "core/platform/linux/qttrayicon.h"
 #include "core/platform/linux/systemclock.h"
 #include "core/platform/linux/xdgautostart.h"
 #include "settings/settingsopener.h"
 #include "settings/settingswindow.h"
+#include "voice/chimescheduler.h"
+#include "voice/soundbank.h"
+#include "voice/timeannouncer.h"
 #include "weather/citytable.h"
 #include "weather/weatherservice.h"
 
@@ -44,8 +48,25 @@ int main(int argc, char **argv)
     ConfigFile config;
 
     WeatherService weather(config, clock, CurlHttpTransport::factory());
+    // Sound first: everything after it plays through it.
+    SdlAudioOutput audio;
+    SoundBank bank;
+    TimeAnnouncer announcer(clock, bank, audio);
     LogindPowerOff powerOff;
-    AlarmWatcher alarm(config, clock, dialogs, powerOff);
+    AlarmSound alarmSound{[&] { audio.playClip(bank.clip(1)); }, [&] { announcer.startAnnouncement(); },
+                          [&](const QString &mp3) { return audio.playLoop(mp3); }, [&] { audio.stop(); },
+                          [](int ms) { TimeAnnouncer::waitPumping(ms); }};
+    AlarmWatcher alarm(config, clock, dialogs, powerOff, alarmSound);
+
+    MainWindow *clockWindow = nullptr; // the marks are set only once the window exists
+    auto markOf = [&clockWindow](const QString &caption) {
+        return [&clockWindow, caption](bool on) {
+            if (QAction *a = clockWindow ? clockWindow->menuAction(caption) : nullptr)
+                a->setChecked(on);
+        };
+    };
+    ChimeScheduler chimes(config, bank, audio, announcer,
+                          {markOf(QStringLiteral("半点报时")), markOf(QStringLiteral("点击时间报时"))});
 
     MainWindow::Hooks hooks;
     hooks.weekdayName = [](int weekday) { return weekdayName(weekday); };
@@ -55,10 +76,17 @@ int main(int argc, char **argv)
     hooks.stopAlarm = [&alarm] { alarm.stopAlarm(); };
     hooks.toggleWeather = [&weather] { weather.toggleWeather(); };
     hooks.refreshWeather = [&weather] { weather.refreshWeather(); };
+    hooks.timePressed = [&chimes] { return chimes.onTimeLabelPressed(); };
+    hooks.toggleHalfHourChime = [&chimes] { chimes.toggleHalfHourChime(); };
+    hooks.toggleClickToSpeak = [&chimes] { chimes.toggleClickToAnnounce(); };
     // The alarm goes last: a ring waits in its message box until the user closes it.
-    hooks.everySecond = [&alarm](const QDateTime &) { alarm.onSecond(); };
+    hooks.everySecond = [&chimes, &alarm](const QDateTime &now) {
+        chimes.onSecond(now);
+        alarm.onSecond();
+    };
 
     MainWindow window(config, clock, tray, hooks);
+    clockWindow = &window;
     QObject::connect(&weather, &WeatherService::weatherTextChanged, &window, [&window](const QString &text) {
         window.element(Element::Weather)->setText(text);
         window.updateColourKeyMask();

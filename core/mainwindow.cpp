@@ -133,6 +133,9 @@ void MainWindow::syncMarks()
 
 void MainWindow::startTick()
 {
+    // The right time from the first frame, not the design text until the first tick.
+    const DateTimeParts p = partsOf(m_clock.now());
+    element(Element::Time)->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second));
     armTick();
 }
 
