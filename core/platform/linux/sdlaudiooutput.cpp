@@ -29,38 +29,41 @@ constexpr int ClipChannel = 1;
 
 // SDL2 and SDL2_mixer, with the forty-odd libraries they pull in, are loaded when the first
 // sound plays: linked in, they cost start-up time and memory on every run.
+#define HV_SDL_FUNCTIONS(X) \
+    X(Mix_AllocateChannels) \
+    X(Mix_ChannelFinished) \
+    X(Mix_CloseAudio) \
+    X(Mix_FreeChunk) \
+    X(Mix_FreeMusic) \
+    X(Mix_HaltChannel) \
+    X(Mix_HaltMusic) \
+    X(Mix_LoadMUS) \
+    X(Mix_LoadWAV_RW) \
+    X(Mix_OpenAudioDevice) \
+    X(Mix_PlayChannelTimed) \
+    X(Mix_PlayMusic) \
+    X(Mix_Playing) \
+    X(Mix_PlayingMusic) \
+    X(Mix_QuickLoad_RAW) \
+    X(SDL_BuildAudioCVT) \
+    X(SDL_ConvertAudio) \
+    X(SDL_FreeWAV) \
+    X(SDL_GetCurrentAudioDriver) \
+    X(SDL_GetError) \
+    X(SDL_InitSubSystem) \
+    X(SDL_LoadWAV_RW) \
+    X(SDL_QuitSubSystem) \
+    X(SDL_RWFromConstMem) \
+    X(SDL_ResetHint) \
+    X(SDL_SetHint) \
+    X(SDL_SetHintWithPriority) \
+    X(SDL_WasInit) \
+    X(SDL_free) \
+    X(SDL_malloc)
+
 struct SdlApi {
 #define HV_SDL_FN(name) decltype(&::name) name = nullptr;
-    HV_SDL_FN(Mix_AllocateChannels)
-    HV_SDL_FN(Mix_ChannelFinished)
-    HV_SDL_FN(Mix_CloseAudio)
-    HV_SDL_FN(Mix_FreeChunk)
-    HV_SDL_FN(Mix_FreeMusic)
-    HV_SDL_FN(Mix_HaltChannel)
-    HV_SDL_FN(Mix_HaltMusic)
-    HV_SDL_FN(Mix_LoadMUS)
-    HV_SDL_FN(Mix_LoadWAV_RW)
-    HV_SDL_FN(Mix_OpenAudioDevice)
-    HV_SDL_FN(Mix_PlayChannelTimed)
-    HV_SDL_FN(Mix_PlayMusic)
-    HV_SDL_FN(Mix_Playing)
-    HV_SDL_FN(Mix_PlayingMusic)
-    HV_SDL_FN(Mix_QuickLoad_RAW)
-    HV_SDL_FN(SDL_BuildAudioCVT)
-    HV_SDL_FN(SDL_ConvertAudio)
-    HV_SDL_FN(SDL_FreeWAV)
-    HV_SDL_FN(SDL_GetCurrentAudioDriver)
-    HV_SDL_FN(SDL_GetError)
-    HV_SDL_FN(SDL_InitSubSystem)
-    HV_SDL_FN(SDL_LoadWAV_RW)
-    HV_SDL_FN(SDL_QuitSubSystem)
-    HV_SDL_FN(SDL_RWFromConstMem)
-    HV_SDL_FN(SDL_ResetHint)
-    HV_SDL_FN(SDL_SetHint)
-    HV_SDL_FN(SDL_SetHintWithPriority)
-    HV_SDL_FN(SDL_WasInit)
-    HV_SDL_FN(SDL_free)
-    HV_SDL_FN(SDL_malloc)
+    HV_SDL_FUNCTIONS(HV_SDL_FN)
 #undef HV_SDL_FN
 };
 
@@ -78,36 +81,7 @@ const SdlApi *loadSdl()
 #define HV_SDL_FN(name)                                                                                                \
     a.name = reinterpret_cast<decltype(a.name)>(dlsym(QByteArrayView(#name).startsWith("Mix_") ? mixer : core, #name)); \
     complete = complete && a.name;
-        HV_SDL_FN(Mix_AllocateChannels)
-        HV_SDL_FN(Mix_ChannelFinished)
-        HV_SDL_FN(Mix_CloseAudio)
-        HV_SDL_FN(Mix_FreeChunk)
-        HV_SDL_FN(Mix_FreeMusic)
-        HV_SDL_FN(Mix_HaltChannel)
-        HV_SDL_FN(Mix_HaltMusic)
-        HV_SDL_FN(Mix_LoadMUS)
-        HV_SDL_FN(Mix_LoadWAV_RW)
-        HV_SDL_FN(Mix_OpenAudioDevice)
-        HV_SDL_FN(Mix_PlayChannelTimed)
-        HV_SDL_FN(Mix_PlayMusic)
-        HV_SDL_FN(Mix_Playing)
-        HV_SDL_FN(Mix_PlayingMusic)
-        HV_SDL_FN(Mix_QuickLoad_RAW)
-        HV_SDL_FN(SDL_BuildAudioCVT)
-        HV_SDL_FN(SDL_ConvertAudio)
-        HV_SDL_FN(SDL_FreeWAV)
-        HV_SDL_FN(SDL_GetCurrentAudioDriver)
-        HV_SDL_FN(SDL_GetError)
-        HV_SDL_FN(SDL_InitSubSystem)
-        HV_SDL_FN(SDL_LoadWAV_RW)
-        HV_SDL_FN(SDL_QuitSubSystem)
-        HV_SDL_FN(SDL_RWFromConstMem)
-        HV_SDL_FN(SDL_ResetHint)
-        HV_SDL_FN(SDL_SetHint)
-        HV_SDL_FN(SDL_SetHintWithPriority)
-        HV_SDL_FN(SDL_WasInit)
-        HV_SDL_FN(SDL_free)
-        HV_SDL_FN(SDL_malloc)
+        HV_SDL_FUNCTIONS(HV_SDL_FN)
 #undef HV_SDL_FN
         if (!complete)
             qCWarning(lcAudio) << "SDL2_mixer lacks a function this program needs";
