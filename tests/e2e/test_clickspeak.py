@@ -1,0 +1,115 @@
+"""A press on the time: with "点击时间报时" on it speaks the current time and the window stays put,
+with it "关" the same gesture drags the window and nothing is heard.
+
+The real binary on the private desktop, its clock faked with faketime, its sound played into a
+private PulseAudio null sink and searched for the clips.
+"""
+import os
+import re
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import unittest
+
+from desktop import Desktop, binary_from_argv, wait_for
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "voice"))
+import soundcapture as sc  # noqa: E402
+
+BINARY = None
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CLOCK = "^语音报时$"
+START = "2024-05-01 14:37:10"  # no chime of its own for the next 50 s
+# 现在是北京时间 十 四 点 三 十 七 分; the digit clips: 三 7, 四 8, 六 12, 七 13, 八 14
+SPOKEN = [2, 3, 8, 4, 7, 3, 13, 6]
+# Sentences of other times that differ from it by one word, the hardest to tell apart.
+OTHERS = {"14:36": [2, 3, 8, 4, 7, 3, 12, 6], "14:38": [2, 3, 8, 4, 7, 3, 14, 6],
+          "13:37": [2, 3, 7, 4, 7, 3, 13, 6], "14:47": [2, 3, 8, 4, 8, 3, 13, 6]}
+PRESS = (700, 50)  # inside the time element: window (510, 10) + (80, 13), 288 × 72
+DRAG = (100, 50)
+SILENCE = 30  # envelope RMS; the sink hears exact zeros when nothing plays
+
+
+def clip(n):
+    return os.path.join(ROOT, "resources", "clips", f"{n:02d}.wav")
+
+
+def set_keys(prog, **values):
+    path = os.path.join(prog, "install.ini")
+    with open(path, "rb") as f:
+        text = f.read().decode("gbk")
+    for k, v in values.items():
+        text, n = re.subn(rf"(?m)^{k}=.*$", f"{k}={v}", text)
+        assert n == 1, k
+    with open(path, "wb") as f:
+        f.write(text.encode("gbk"))
+
+
+def recorded_ms(pulse):
+    return os.path.getsize(pulse.recording) * 1000 // (2 * sc.RATE)
+
+
+@unittest.skipUnless(sc.available() and shutil.which("faketime"), "tools missing")
+class ClickOnTheTime(unittest.TestCase):
+    def press_and_drag(self, switch):
+        """Presses on the time, drags at a hand's pace, releases. Returns the window's place
+        before and after, the recording's envelope and the press's place in it (ms)."""
+        work = self.enterContext(tempfile.TemporaryDirectory())
+        with Desktop(BINARY) as d, sc.PrivatePulse(work) as pulse:
+            prog = d.program_dir()
+            set_keys(prog, 点击时间报时=switch, 开启置顶="关", 穿透鼠标="关", 背景透明="关")
+            env = dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"])
+            # faketime forks the program: its own session, so the whole group is stopped.
+            proc = d.spawn(["faketime", "-f", "@" + START, os.path.join(prog, "horavox")], env=env,
+                           start_new_session=True)
+            try:
+                win = d.wait_window(CLOCK)
+                wait_for(lambda: d.geometry(win)[:2] == (510, 10), what="clock at its place")
+                time.sleep(1.5)
+                before = d.geometry(win)[:2]
+                x, y = PRESS
+                steps = []
+                for i in range(1, 11):  # the window manager follows each motion
+                    steps += ["mousemove", str(x + DRAG[0] * i // 10), str(y + DRAG[1] * i // 10), "sleep", "0.05"]
+                d.run(["xdotool", "mousemove", str(x), str(y), "sleep", "0.3"])
+                pressed = recorded_ms(pulse)
+                d.run(["xdotool", "mousedown", "1", "sleep", "0.5", *steps, "sleep", "0.3", "mouseup", "1"])
+                time.sleep(5.5)  # the whole sentence, and time for the window to settle
+                after = d.geometry(win)[:2]
+                self.assertIsNone(proc.poll(), "the clock quit")
+            finally:
+                if proc.poll() is None:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                    proc.wait(10)
+        return before, after, sc.recording_envelope(pulse.recording), pressed, work
+
+    def sentence(self, clips, tmp):
+        return [x for n in clips for x in sc.clip_envelope(clip(n), tmp)]
+
+    def test_on_speaks_the_time_and_keeps_the_window(self):
+        before, after, rec, pressed, tmp = self.press_and_drag("开")
+        onset, score = sc.find(rec, self.sentence(SPOKEN, tmp), pressed, pressed + 4000)
+        print(f"14:37 sentence {onset - pressed} ms after the press (score {score:.3f})", file=sys.stderr)
+        self.assertGreater(score, 0.9)
+        self.assertLess(onset - pressed, 2500)
+        self.assertLess(max(rec[:pressed // 10]), SILENCE, "sound before the press")
+        for name, clips in OTHERS.items():
+            _, other = sc.find(rec, self.sentence(clips, tmp), pressed, pressed + 4000)
+            print(f"  {name} scores {other:.3f}", file=sys.stderr)
+            self.assertLess(other, score, name)
+        self.assertEqual(before, (510, 10))
+        self.assertEqual(after, before, "the window moved")
+
+    def test_off_drags_the_window_in_silence(self):
+        before, after, rec, pressed, tmp = self.press_and_drag("关")
+        self.assertEqual(before, (510, 10))
+        self.assertEqual(after, (510 + DRAG[0], 10 + DRAG[1]))
+        self.assertGreater(len(rec) * 10, pressed + 5000, "recording too short")
+        self.assertLess(max(rec), SILENCE, "something was heard")
+
+
+if __name__ == "__main__":
+    BINARY = binary_from_argv()
+    unittest.main(verbosity=2)
