@@ -21,7 +21,10 @@ import soundcapture as sc  # noqa: E402
 BINARY = None
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CLOCK = "^语音报时$"
-START = "2024-05-01 14:37:10"  # no chime of its own for the next 50 s
+SPEAK_START = "2024-05-01 14:37:10"  # no chime of its own for the next 50 s
+# The drag ends seconds before 14:59:59, whose full-hour clip (15:00, clip 31) then shows the
+# program is heard through the sink, so the silence during the drag means something.
+DRAG_START = "2024-05-01 14:59:45"
 # 现在是北京时间 十 四 点 三 十 七 分; the digit clips: 三 7, 四 8, 六 12, 七 13, 八 14
 SPOKEN = [2, 3, 8, 4, 7, 3, 13, 6]
 # Sentences of other times that differ from it by one word, the hardest to tell apart.
@@ -53,16 +56,18 @@ def recorded_ms(pulse):
 
 @unittest.skipUnless(sc.available() and shutil.which("faketime"), "tools missing")
 class ClickOnTheTime(unittest.TestCase):
-    def press_and_drag(self, switch):
-        """Presses on the time, drags at a hand's pace, releases. Returns the window's place
-        before and after, the recording's envelope and the press's place in it (ms)."""
+    def press_and_drag(self, switch, start, listen, record_ms=0):
+        """Starts the clock at the faked time start, presses on the time, drags at a hand's pace,
+        releases and listens for listen seconds, and on until record_ms after the start. Returns the window's place before and after,
+        the recording's envelope, where (ms) in it the program started and the press came."""
         work = self.enterContext(tempfile.TemporaryDirectory())
         with Desktop(BINARY) as d, sc.PrivatePulse(work) as pulse:
             prog = d.program_dir()
             set_keys(prog, 点击时间报时=switch, 开启置顶="关", 穿透鼠标="关", 背景透明="关")
             env = dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"])
             # faketime forks the program: its own session, so the whole group is stopped.
-            proc = d.spawn(["faketime", "-f", "@" + START, os.path.join(prog, "horavox")], env=env,
+            started = recorded_ms(pulse)
+            proc = d.spawn(["faketime", "-f", "@" + start, os.path.join(prog, "horavox")], env=env,
                            start_new_session=True)
             try:
                 win = d.wait_window(CLOCK)
@@ -76,20 +81,22 @@ class ClickOnTheTime(unittest.TestCase):
                 d.run(["xdotool", "mousemove", str(x), str(y), "sleep", "0.3"])
                 pressed = recorded_ms(pulse)
                 d.run(["xdotool", "mousedown", "1", "sleep", "0.5", *steps, "sleep", "0.3", "mouseup", "1"])
-                time.sleep(5.5)  # the whole sentence, and time for the window to settle
+                time.sleep(listen)
+                wait_for(lambda: recorded_ms(pulse) >= started + record_ms, timeout=30, what="recording")
                 after = d.geometry(win)[:2]
                 self.assertIsNone(proc.poll(), "the clock quit")
             finally:
                 if proc.poll() is None:
                     os.killpg(proc.pid, signal.SIGTERM)
                     proc.wait(10)
-        return before, after, sc.recording_envelope(pulse.recording), pressed, work
+        return before, after, sc.recording_envelope(pulse.recording), started, pressed, work
 
     def sentence(self, clips, tmp):
         return [x for n in clips for x in sc.clip_envelope(clip(n), tmp)]
 
     def test_on_speaks_the_time_and_keeps_the_window(self):
-        before, after, rec, pressed, tmp = self.press_and_drag("开")
+        # Listen for the whole sentence and let the window settle.
+        before, after, rec, _, pressed, tmp = self.press_and_drag("开", SPEAK_START, 5.5)
         onset, score = sc.find(rec, self.sentence(SPOKEN, tmp), pressed, pressed + 4000)
         print(f"14:37 sentence {onset - pressed} ms after the press (score {score:.3f})", file=sys.stderr)
         self.assertGreater(score, 0.9)
@@ -103,11 +110,15 @@ class ClickOnTheTime(unittest.TestCase):
         self.assertEqual(after, before, "the window moved")
 
     def test_off_drags_the_window_in_silence(self):
-        before, after, rec, pressed, tmp = self.press_and_drag("关")
+        before, after, rec, started, pressed, tmp = self.press_and_drag("关", DRAG_START, 1, 22000)
         self.assertEqual(before, (510, 10))
         self.assertEqual(after, (510 + DRAG[0], 10 + DRAG[1]))
-        self.assertGreater(len(rec) * 10, pressed + 5000, "recording too short")
-        self.assertLess(max(rec), SILENCE, "something was heard")
+        chime = started + 14000  # 14:59:59
+        self.assertGreater(chime - pressed, 5000, "the program started too slowly to hear the drag")
+        self.assertLess(max(rec[:(chime - 500) // 10]), SILENCE, "something was heard")
+        onset, score = sc.find(rec, sc.clip_envelope(clip(31), tmp), chime - 500, chime + 1500)
+        print(f"clip 31 at {onset - chime:+d} ms from 14:59:59 (score {score:.3f})", file=sys.stderr)
+        self.assertGreater(score, 0.9)
 
 
 if __name__ == "__main__":
