@@ -63,7 +63,8 @@ class Speaks(unittest.TestCase):
         onset, score = sc.find(rec, sc.clip_envelope(clip(29), tmp))
         print(f"clip 29: {onset - started - 4000:+d} ms from 12:59:59 (score {score:.3f})", file=sys.stderr)
         self.assertGreater(score, 0.95)
-        self.assertLess(abs(onset - started - 4000), 150)
+        # Typically +70..+110 ms (SDL and PulseAudio buffers); a loaded machine adds spikes.
+        self.assertLess(abs(onset - started - 4000), 250)
 
     def test_half_hour_speaks_the_time(self):
         rec, started, tmp = self.run_clock("2024-05-01 12:29:56", 11, {"半点报时": "开"})
