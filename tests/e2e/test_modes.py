@@ -37,7 +37,10 @@ class ModesTest(unittest.TestCase):
         base.update(values)
         set_keys(prog, **base)
         proc = d.start_clock(prog)
-        win = d.wait_window(CLOCK)
+        try:
+            win = d.wait_window(CLOCK)
+        except AssertionError:
+            self.fail(f"no clock window; the program {'ended with ' + str(proc.poll()) if proc.poll() is not None else 'runs'}")
         wait_for(lambda: d.geometry(win) == (510, 10, 400, 110), what="clock at its place")
         time.sleep(1.2)
         return prog, proc, win
@@ -79,7 +82,7 @@ class ModesTest(unittest.TestCase):
             shot = d.screenshot()
             self.assertEqual(d.pixel(shot, *BG_POINT), (255, 0, 0))
             gx, gy = self.green_point(d, shot)
-            self.assertEqual(self.window_at(d, *BG_POINT, (red, win)), red)
+            wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == red, 5, 0.3, "background passing through")
             self.assertEqual(self.window_at(d, gx, gy, (red, win)), win)
 
     def test_click_through_keeps_the_look_and_passes_clicks(self):
@@ -90,14 +93,14 @@ class ModesTest(unittest.TestCase):
             r, g, b = d.pixel(shot, *BG_POINT)
             self.assertLess(r, 180)  # black at alpha 150 over red: still the clock's look
             self.assertGreater(r, 60)
-            self.assertEqual(self.window_at(d, *BG_POINT, (red, win)), red)
+            # The input shape follows a moment after the window is mapped.
+            wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == red, 5, 0.3, "clicks passing through")
             # The tray menu still reaches the toggle: 设置, 隐藏, 置顶显示, 穿透鼠标.
             d.run(["xdotool", "mousemove", *TRAY_ICON, "click", "3"])
             time.sleep(0.7)
             d.run(["xdotool", "key", "Down", "Down", "Down", "Down", "Return"])
             wait_for(lambda: keys_of(prog)["穿透鼠标"] == "关", what="click-through off")
-            time.sleep(0.5)
-            self.assertEqual(self.window_at(d, *BG_POINT, (red, win)), win)
+            wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == win, 5, 0.3, "clicks caught again")
 
     def test_always_on_top_stays_above_a_raised_window(self):
         for on_top, expect_red in (("开", False), ("关", True)):
