@@ -3,14 +3,18 @@
 The clock runs under faketime at normal speed. logind is python3-dbusmock's template on a bus of
 the test's own; the clock is started only when its system bus address is that bus, so no request
 can reach the machine's real logind. The alarm's sound is recorded from a private PulseAudio null
-sink and searched for the cuckoo clip and the spoken time.
+sink and searched for the cuckoo clip, the spoken time and the ring tone. The MP3 ring tone is
+encoded here through the LAME library, as no encoder program is installed.
 """
+import array
+import ctypes
 import json
+import math
 import os
-import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 from datetime import datetime, timedelta
@@ -47,6 +51,47 @@ def set_ini(prog, values):
     lines = [f"{k}={values[k]}" if (k := line.split("=", 1)[0]) in values else line for line in lines]
     with open(path, "w", encoding="gb18030", newline="") as f:
         f.write("\r\n".join(lines))
+
+
+def lame():
+    try:
+        return ctypes.CDLL("libmp3lame.so.0")
+    except OSError:
+        return None
+
+
+def write_mp3(path, samples, rate):
+    """Mono 16-bit samples as an MP3 file, through the LAME library (no encoder program here)."""
+    lib = lame()
+    lib.lame_init.restype = ctypes.c_void_p
+    for name in ("lame_set_in_samplerate", "lame_set_num_channels", "lame_set_mode", "lame_set_brate",
+                 "lame_init_params", "lame_close"):
+        getattr(lib, name).argtypes = [ctypes.c_void_p] + [ctypes.c_int] * (name.startswith("lame_set"))
+    lib.lame_encode_buffer.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int,
+                                       ctypes.c_void_p, ctypes.c_int]
+    lib.lame_encode_flush.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int]
+    gf = lib.lame_init()
+    lib.lame_set_in_samplerate(gf, rate)
+    lib.lame_set_num_channels(gf, 1)
+    lib.lame_set_mode(gf, 3)  # mono
+    lib.lame_set_brate(gf, 64)
+    if lib.lame_init_params(gf) < 0:
+        raise RuntimeError("LAME refused the parameters")
+    pcm = (ctypes.c_short * len(samples))(*samples)
+    out = ctypes.create_string_buffer(len(samples) * 5 // 4 + 7200)
+    n = lib.lame_encode_buffer(gf, pcm, pcm, len(samples), out, len(out))
+    n += lib.lame_encode_flush(gf, ctypes.addressof(out) + n, len(out) - n)
+    lib.lame_close(gf)
+    with open(path, "wb") as f:
+        f.write(out.raw[:n])
+
+
+def ring_tone_samples(rate):
+    """Two tones and two pauses of different lengths: a loudness pattern that is easy to find."""
+    out = array.array("h")
+    for freq, seconds in ((660, 0.4), (0, 0.3), (440, 0.8), (0, 0.5)):
+        out.extend(int(12000 * math.sin(2 * math.pi * freq * i / rate)) for i in range(int(rate * seconds)))
+    return out
 
 
 class PrivateSystemBus:
@@ -232,8 +277,56 @@ class AlarmTest(unittest.TestCase):
         self.assertGreater(score, 0.9)
         self.assertLess(abs(spoken - cuckoo - 1500), 250)
 
+    @unittest.skipUnless(sc.available() and lame(), "PulseAudio, sox or the LAME library missing")
+    def test_alarm_mp3_loops_until_the_box_is_closed(self):
+        with Desktop(BINARY, accessibility=True) as d, PrivateSystemBus(d.tmp) as bus, \
+                sc.PrivatePulse(d.env["HOME"]) as pulse:
+            rec_started = time.monotonic() - os.path.getsize(pulse.recording) / (2 * sc.RATE)
+            tone = os.path.join(d.tmp, "铃声 一.mp3")
+            write_mp3(tone, ring_tone_samples(sc.RATE), sc.RATE)
+            prog, now_at = self.start(d, bus, {"铃声路径": tone, "闹钟提示信息": "起床"},
+                                      {"PULSE_SERVER": pulse.env["PULSE_SERVER"]})
+            moment = self.arm(d, now_at, "闹钟时间编辑框", "开启闹钟", 6)
+            box = d.wait_window("^信息：$", 15)
+            time.sleep(8.0)  # four rounds of the tone
+            closing = time.monotonic()
+            d.key(box, "Return")
+            wait_for(lambda: not d.windows("^信息：$"), 5, what="message box closed")
+            closed = time.monotonic()
+            time.sleep(2.5)
+            rec = sc.recording_envelope(pulse.recording)
+            if os.environ.get("HV_E2E_KEEP"):
+                shutil.copy(pulse.recording, os.environ["HV_E2E_KEEP"])
+
+        def ms(t):
+            return int((t - rec_started) * 1000)
+
+        moment_ms = (moment - now_at(rec_started)).total_seconds() * 1000
+        # MP3 framing adds a few tens of ms of silence to each round; the searches allow for it.
+        round_env = sc._envelope(ring_tone_samples(sc.RATE))
+        round_ms = len(round_env) * 10
+        first, score = sc.find(rec, round_env, lo_ms=int(moment_ms) - 400, hi_ms=int(moment_ms) + 1600)
+        print(f"ring tone {first - moment_ms:+.0f} ms from {date_time_text(moment)} (score {score:.3f}), "
+              f"one round {round_ms} ms", file=sys.stderr)
+        self.assertGreater(score, 0.9)
+        onsets = [first]
+        while True:
+            nxt, score = sc.find(rec, round_env, lo_ms=onsets[-1] + round_ms - 300, hi_ms=onsets[-1] + round_ms + 300)
+            if score < 0.9 or nxt + round_ms > ms(closing):
+                break
+            onsets.append(nxt)
+        print(f"rounds heard before the box closed: {len(onsets)} at {[o - first for o in onsets]}", file=sys.stderr)
+        self.assertGreaterEqual(len(onsets), 3)
+        self.assertLess(ms(closing) - onsets[-1], 2 * round_ms, "the tone stopped before the box was closed")
+        # Silence from shortly after the box went away to the end of the recording.
+        after = rec[(ms(closed) + 300) // 10:]
+        self.assertGreater(len(after), 150)
+        self.assertLess(max(after), 50, "the ring tone went on after the box was closed")
+        # The cuckoo belongs to alarms without a tone file.
+        _, cuckoo_score = sc.find(rec, sc.clip_envelope(clip(1), self.tmpdir), lo_ms=int(moment_ms) - 400)
+        self.assertLess(cuckoo_score, 0.8)
+
     def setUp(self):
-        import tempfile
         self.tmpdir = tempfile.mkdtemp(prefix="horavox-alarm-")
         self.addCleanup(shutil.rmtree, self.tmpdir, True)
 
