@@ -11,7 +11,7 @@ PACKAGES=(
   xvfb xauth openbox xcompmgr trayer xdotool xclip imagemagick x11-utils
   dbus at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
   pulseaudio pulseaudio-utils faketime python3-dbusmock
-  espeak-ng sox
+  espeak-ng sox libmp3lame0
 )
 
 install_packages() {
