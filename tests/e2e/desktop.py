@@ -5,6 +5,7 @@ single-instance lock is the test's own) and a temporary program folder holding a
 of the binary. Everything started here is stopped on exit.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -179,6 +180,31 @@ class Desktop:
 
     def pixel(self, png, x, y):
         return self.pixels(png, x, y)[0]
+
+
+def set_keys(prog, **values):
+    """Rewrites keys of the program folder's "install.ini" in place; each key must be there once."""
+    path = os.path.join(prog, "install.ini")
+    with open(path, "rb") as f:
+        text = f.read().decode("gbk")
+    for k, v in values.items():
+        text, n = re.subn(rf"(?m)^{k}=.*$", lambda _m, k=k, v=v: f"{k}={v}", text)
+        assert n == 1, k
+    with open(path, "wb") as f:
+        f.write(text.encode("gbk"))
+
+
+def open_settings(d):
+    """Opens the settings window through the clock's menu (right press, first item "设置")."""
+    for _ in range(3):
+        d.run(["xdotool", "mousemove", "700", "60", "click", "3"])
+        time.sleep(0.6)
+        d.run(["xdotool", "mousemove", "740", "70", "click", "1"])
+        try:
+            return wait_for(lambda: (d.windows("^设置$") or [None])[0], 3.0, what="settings window")
+        except AssertionError:
+            pass
+    raise AssertionError("设置 did not open the settings window")
 
 
 def binary_from_argv():

@@ -1,5 +1,4 @@
 """What a screen reader reads of the clock face: every element's text, found by its name."""
-import re
 import time
 import unittest
 

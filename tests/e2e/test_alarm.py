@@ -19,7 +19,7 @@ import time
 import unittest
 from datetime import datetime, timedelta
 
-from desktop import ROOT, Desktop, binary_from_argv, wait_for
+from desktop import ROOT, Desktop, binary_from_argv, open_settings, set_keys, wait_for
 
 sys.path.insert(0, os.path.join(ROOT, "tests", "voice"))
 import soundcapture as sc  # noqa: E402
@@ -42,15 +42,6 @@ def date_time_text(t):
 def stored(prog):
     with open(os.path.join(prog, "install.ini"), encoding="gb18030", newline="") as f:
         return f.read()
-
-
-def set_ini(prog, values):
-    path = os.path.join(prog, "install.ini")
-    with open(path, encoding="gb18030", newline="") as f:
-        lines = f.read().split("\r\n")
-    lines = [f"{k}={values[k]}" if (k := line.split("=", 1)[0]) in values else line for line in lines]
-    with open(path, "w", encoding="gb18030", newline="") as f:
-        f.write("\r\n".join(lines))
 
 
 def lame():
@@ -182,23 +173,11 @@ class AlarmTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         return json.loads(r.stdout)
 
-    def open_settings(self, d):
-        # The menu of the clock: right press on the face, then its first item "设置".
-        for _ in range(3):
-            d.run(["xdotool", "mousemove", "700", "60", "click", "3"])
-            time.sleep(0.6)
-            d.run(["xdotool", "mousemove", "740", "70", "click", "1"])
-            try:
-                return wait_for(lambda: (d.windows("^设置$") or [None])[0], 3.0, what="settings window")
-            except AssertionError:
-                pass
-        self.fail("设置 did not open the settings window")
-
     def start(self, d, bus, ini, extra_env=None):
         """The clock under faketime from START, its system bus the private one; returns the
         program's clock at a moment given by time.monotonic()."""
         prog = d.program_dir()
-        set_ini(prog, ini)
+        set_keys(prog, **ini)
         env = dict(extra_env or {}, TZ="Asia/Shanghai", DBUS_SYSTEM_BUS_ADDRESS=bus.address)
         # The one safeguard that matters: the clock may only ever see the test's own bus.
         address = env["DBUS_SYSTEM_BUS_ADDRESS"]
@@ -209,7 +188,7 @@ class AlarmTest(unittest.TestCase):
         d.start_clock(prog, prefix=["faketime", "-f", "@" + START.strftime("%Y-%m-%d %H:%M:%S")], env=env)
         d.wait_window("^语音报时$")
         time.sleep(1.0)
-        win = self.open_settings(d)
+        win = open_settings(d)
         time.sleep(0.5)
         d.run(["xdotool", "mousemove", "--window", win, str(32 + 55 * 3), "12", "click", "1"])  # 定时
         time.sleep(0.5)

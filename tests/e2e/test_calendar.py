@@ -8,7 +8,7 @@ import time
 import unittest
 
 from desktop import Desktop, binary_from_argv, wait_for
-from test_modes import set_keys
+from desktop import set_keys
 
 BINARY = None
 CLOCK = "^语音报时$"

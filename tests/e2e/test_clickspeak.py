@@ -5,7 +5,6 @@ The real binary on the private desktop, its clock faked with faketime, its sound
 private PulseAudio null sink and searched for the clips.
 """
 import os
-import re
 import shutil
 import signal
 import sys
@@ -13,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import Desktop, binary_from_argv, wait_for
+from desktop import Desktop, binary_from_argv, set_keys, wait_for
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "voice"))
 import soundcapture as sc  # noqa: E402
@@ -37,17 +36,6 @@ SILENCE = 30  # envelope RMS; the sink hears exact zeros when nothing plays
 
 def clip(n):
     return os.path.join(ROOT, "resources", "clips", f"{n:02d}.wav")
-
-
-def set_keys(prog, **values):
-    path = os.path.join(prog, "install.ini")
-    with open(path, "rb") as f:
-        text = f.read().decode("gbk")
-    for k, v in values.items():
-        text, n = re.subn(rf"(?m)^{k}=.*$", f"{k}={v}", text)
-        assert n == 1, k
-    with open(path, "wb") as f:
-        f.write(text.encode("gbk"))
 
 
 def recorded_ms(pulse):

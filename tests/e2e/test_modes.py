@@ -1,26 +1,14 @@
 """Appearance modes, dragging and the tray on a real desktop, checked by pixels and pointer hits."""
 import os
-import re
 import time
 import unittest
 
-from desktop import Desktop, binary_from_argv, wait_for
+from desktop import Desktop, binary_from_argv, set_keys, wait_for
 
 BINARY = None
 CLOCK = "^语音报时$"
 BG_POINT = (905, 100)  # inside the default window (510, 10, 400 × 110), away from every text
 TRAY_ICON = ("1268", "12")
-
-
-def set_keys(prog, **values):
-    path = os.path.join(prog, "install.ini")
-    with open(path, "rb") as f:
-        text = f.read().decode("gbk")
-    for k, v in values.items():
-        text, n = re.subn(rf"(?m)^{k}=.*$", f"{k}={v}".replace("\\", "\\\\"), text)
-        assert n == 1, k
-    with open(path, "wb") as f:
-        f.write(text.encode("gbk"))
 
 
 def keys_of(prog):

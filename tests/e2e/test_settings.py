@@ -5,7 +5,7 @@ import re
 import time
 import unittest
 
-from desktop import Desktop, binary_from_argv, wait_for
+from desktop import Desktop, binary_from_argv, open_settings, wait_for
 
 BINARY = None
 PAGES = ["界面", "窗口", "配件", "定时", "关于", "备忘录"]
@@ -26,18 +26,6 @@ class SettingsTest(unittest.TestCase):
         y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", out).group(1))
         return x, y
 
-    def open_settings(self, d):
-        # The menu of the clock: right press on the face, then its first item "设置".
-        for _ in range(3):
-            d.run(["xdotool", "mousemove", "700", "60", "click", "3"])
-            time.sleep(0.6)
-            d.run(["xdotool", "mousemove", "740", "70", "click", "1"])
-            try:
-                return wait_for(lambda: (d.windows("^设置$") or [None])[0], 3.0, what="settings window")
-            except AssertionError:
-                pass
-        self.fail("设置 did not open the settings window")
-
     def click(self, d, win, x, y):
         d.run(["xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1"])
         time.sleep(0.4)
@@ -49,7 +37,7 @@ class SettingsTest(unittest.TestCase):
             d.start_clock(prog)
             d.wait_window("^语音报时$")
             time.sleep(1.0)
-            win = self.open_settings(d)
+            win = open_settings(d)
             time.sleep(0.5)
             ox, oy = self.client_origin(d, win)
             shots = os.environ.get("HV_E2E_SHOTS")
@@ -86,7 +74,7 @@ class SettingsTest(unittest.TestCase):
             self.assertEqual(stored(prog, "开机启动"), "关")
 
             # 设置 while the window is open: still one window.
-            self.open_settings(d)
+            open_settings(d)
             time.sleep(0.5)
             self.assertEqual(len(d.windows("^设置$")), 1)
 
