@@ -18,13 +18,13 @@ def keys_of(prog):
 
 
 class ModesTest(unittest.TestCase):
-    def clock(self, d, **values):
+    def clock(self, d, prefix=(), **values):
         prog = d.program_dir()
         # Defaults, with every mode off unless the test turns it on.
         base = dict(开启置顶="关", 穿透鼠标="关", 背景透明="关")
         base.update(values)
         set_keys(prog, **base)
-        proc = d.start_clock(prog)
+        proc = d.start_clock(prog, prefix=prefix)
         try:
             win = d.wait_window(CLOCK)
         except AssertionError:
@@ -47,12 +47,14 @@ class ModesTest(unittest.TestCase):
         self.assertEqual(len(found), 1, (top, candidates))
         return found[0]
 
-    def green_point(self, d, shot):
-        rows = d.pixels(shot, 590, 25, 200, 50)
+    def hour_digit_point(self, d, shot):
+        """A pixel of the hour digits, which stay as they are while the test runs (unlike the
+        seconds, whose pixels may be background by the time the pointer gets there)."""
+        rows = d.pixels(shot, 590, 25, 50, 50)
         for i, (r, g, b) in enumerate(rows):
             if g > 150 and r < 120 and b < 60:
-                return 590 + i % 200, 25 + i // 200
-        self.fail("no time digit pixel found")
+                return 590 + i % 50, 25 + i // 50
+        self.fail("no hour digit pixel found")
 
     def test_texts_render_in_cjk_faces(self):
         with Desktop(BINARY) as d:
@@ -66,10 +68,11 @@ class ModesTest(unittest.TestCase):
     def test_colour_key_shows_and_passes_through_the_background(self):
         with Desktop(BINARY) as d:
             red = self.red_below(d)
-            _, _, win = self.clock(d, 背景透明="开", 开启置顶="开")
+            # Early in an hour, so the hour digits cannot change under the pointer.
+            _, _, win = self.clock(d, prefix=["faketime", "-f", "@2020-06-01 10:00:05"], 背景透明="开", 开启置顶="开")
             shot = d.screenshot()
             self.assertEqual(d.pixel(shot, *BG_POINT), (255, 0, 0))
-            gx, gy = self.green_point(d, shot)
+            gx, gy = self.hour_digit_point(d, shot)
             wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == red, 5, 0.3, "background passing through")
             self.assertEqual(self.window_at(d, gx, gy, (red, win)), win)
 
