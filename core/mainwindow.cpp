@@ -4,6 +4,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/trayicon.h"
 #include "core/platform/windowposition.h"
+#include "core/platform/windowshape.h"
 #include "core/timeutil.h"
 #include "core/trayiconimage.h"
 
@@ -301,6 +302,22 @@ void MainWindow::applyShapeMask()
     if (m_inShapeMask)
         return;
     const QScopedValueRollback guard(m_inShapeMask, true);
+    const WindowShape shape = wantedShape();
+    const WId winId = windowHandle() ? windowHandle()->winId() : 0;
+    if (m_shapedWinId != winId)
+        m_appliedShape.reset(); // a platform window made anew starts unshaped
+    // A tick that changes nothing leaves the window alone: each change of input or flags makes
+    // the window manager and the pointer react.
+    if (m_appliedShape && *m_appliedShape == shape)
+        return;
+    if (!applyWindowShape(this, shape, m_appliedShape))
+        applyShapeThroughQt(shape);
+    m_appliedShape = shape;
+    m_shapedWinId = winId;
+}
+
+WindowShape MainWindow::wantedShape()
+{
     const int w = width(), h = height();
     QRegion region;
     if (m_shape == 2) {
@@ -323,16 +340,22 @@ void MainWindow::applyShapeMask()
         if (region.isEmpty())
             region = QRegion(0, 0, 1, 1); // an empty mask would mean "no mask" and show everything
     }
-    if (region.isEmpty())
-        clearMask();
+    WindowShape shape;
+    if (!region.isEmpty())
+        shape.outline = region;
+    if (m_modes.state().clickThrough)
+        shape.input = QRegion();
+    return shape;
+}
+
+void MainWindow::applyShapeThroughQt(const WindowShape &shape)
+{
+    if (shape.outline)
+        setMask(*shape.outline);
     else
-        setMask(region);
-    // A new mask resets the input shape on X11, so click-through is asserted after it. Flags are
-    // only touched when needed: each change makes the window manager reconfigure the window.
+        clearMask();
     if (QWindow *win = windowHandle()) {
-        const bool through = m_modes.state().clickThrough;
-        if (through && win->flags().testFlag(Qt::WindowTransparentForInput))
-            win->setFlag(Qt::WindowTransparentForInput, false);
+        const bool through = shape.input && shape.input->isEmpty();
         if (win->flags().testFlag(Qt::WindowTransparentForInput) != through)
             win->setFlag(Qt::WindowTransparentForInput, through);
     }
@@ -374,6 +397,10 @@ void MainWindow::syncRealPosition()
         return;
     if (const auto real = realWindowPosition(this); real && *real != pos())
         move(*real);
+    // A window manager copies the input region to its frame only when told of a change, not
+    // when it takes the window on: say it again once it has.
+    m_appliedShape.reset();
+    applyShapeMask();
 }
 
 void MainWindow::toggleShown()

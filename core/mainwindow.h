@@ -3,6 +3,7 @@
 // Subsystems outside core reach it through `Hooks`, set by the application before start-up.
 #include "core/appearancemodes.h"
 #include "core/configfile.h"
+#include "core/platform/windowshape.h"
 #include "core/startup.h"
 
 #include <QDateTime>
@@ -109,6 +110,8 @@ private:
     void armTick();
     void renderModes(const LayeredState &s);
     void applyShapeMask();
+    WindowShape wantedShape();
+    void applyShapeThroughQt(const WindowShape &shape);
     void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
     void syncRealPosition();
@@ -127,6 +130,8 @@ private:
     QPoint m_dragOffset;
     bool m_manualDrag = false;
     bool m_inShapeMask = false;
+    std::optional<WindowShape> m_appliedShape; // what the window system was last given
+    WId m_shapedWinId = 0;
 };
 
 } // namespace hv

@@ -5,7 +5,7 @@ BUILD="$ROOT/build"
 
 PACKAGES=(
   cmake g++ pkg-config make
-  qt6-base-dev qt6-translations-l10n libxcb1-dev
+  qt6-base-dev qt6-translations-l10n libxcb1-dev libxcb-shape0-dev
   libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev duktape-dev libjs-json
   fonts-wqy-microhei fonts-arphic-uming fonts-noto-cjk
   xvfb xauth openbox xcompmgr trayer xdotool xclip imagemagick x11-utils

@@ -1,5 +1,7 @@
 """Appearance modes, dragging and the tray on a real desktop, checked by pixels and pointer hits."""
 import os
+import re
+import subprocess
 import time
 import unittest
 
@@ -75,6 +77,41 @@ class ModesTest(unittest.TestCase):
             gx, gy = self.hour_digit_point(d, shot)
             wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == red, 5, 0.3, "background passing through")
             self.assertEqual(self.window_at(d, gx, gy, (red, win)), win)
+
+    def probe(self, d, win, x, y, seconds):
+        """Answers of the X server about a window-relative point over several ticks."""
+        out = d.run([os.environ["SHAPEPROBE"], win, str(x), str(y), str(seconds)])
+        return {k: int(v) for k, v in (kv.split("=") for kv in out.split())}
+
+    def window_events(self, d, wins, seconds):
+        """Property and structure (stacking, place) events of the given windows in the given time."""
+        watchers = [subprocess.Popen(["xev", "-id", w, "-event", "property", "-event", "structure"], env=d.env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True) for w in wins]
+        time.sleep(seconds)
+        events = []
+        for p in watchers:
+            p.terminate()
+            events += [line for line in p.communicate()[0].splitlines() if line.endswith("event,") or " event, serial" in line]
+        return events
+
+    @unittest.skipUnless(os.environ.get("SHAPEPROBE"), "shapeprobe not built")
+    def test_ticks_keep_digits_clickable_and_click_through_quiet(self):
+        for through in ("关", "开"):
+            with self.subTest(click_through=through), Desktop(BINARY) as d:
+                _, _, win = self.clock(d, prefix=["faketime", "-f", "@2020-06-01 10:00:05"], 背景透明="开",
+                                       穿透鼠标=through)
+                gx, gy = self.hour_digit_point(d, d.screenshot())
+                frame = re.search(r"Parent window id: (0x[0-9a-f]+)", d.run(["xwininfo", "-tree", "-id", win])).group(1)
+                changes = self.window_events(d, (win, frame), 3.5)
+                seen = self.probe(d, win, gx - 510, gy - 10, 3.5)
+                # A digit's pixel shows at every moment across the ticks, and catches the pointer
+                # unless clicks are meant to pass.
+                self.assertEqual(seen["outline"], seen["queries"], seen)
+                self.assertEqual(seen["input"], 0 if through == "开" else seen["queries"], seen)
+                background = self.probe(d, win, BG_POINT[0] - 510, BG_POINT[1] - 10, 1.5)
+                self.assertEqual(background["outline"], 0, background)
+                # Ticks leave the window's properties, stacking and place alone.
+                self.assertEqual(changes, [])
 
     def test_click_through_keeps_the_look_and_passes_clicks(self):
         with Desktop(BINARY) as d:

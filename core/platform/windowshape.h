@@ -1,0 +1,24 @@
+#pragma once
+#include <QRegion>
+#include <optional>
+
+class QWidget;
+
+namespace hv {
+
+// What of a top-level window shows and what of it catches the pointer.
+struct WindowShape {
+    std::optional<QRegion> outline; // empty optional: the whole window shows
+    std::optional<QRegion> input;   // empty optional: the outline catches the pointer; an empty
+                                    // region: nothing does (clicks fall through)
+    bool operator==(const WindowShape &) const = default;
+};
+
+// Hands the shape to the window system, sending only what differs from `before` (nothing when
+// both are equal), outline and input region one request each, leaving
+// Qt's own mask alone so Qt keeps painting the whole window (a compositor that ignores the
+// outline then shows no leftovers of earlier frames). False where the window system has no such
+// facility; the caller then falls back to QWidget::setMask and Qt::WindowTransparentForInput.
+bool applyWindowShape(QWidget *window, const WindowShape &shape, const std::optional<WindowShape> &before);
+
+} // namespace hv
