@@ -116,6 +116,7 @@ int main(int argc, char **argv)
     CalendarOpener calendar(clock);
     window.hooks().lunarPressed = [&] { calendar.open(window.geometry()); };
     window.hooks().moved = [&](const QRect &) { calendar.follow(window.geometry()); };
+    lock.onShowRequested = [&] { window.bringBack(); };
     switch (runStartup(window, config, lock, dialogs)) {
     case StartupOutcome::AnotherCopy:
     case StartupOutcome::ConfigCreated:

@@ -408,6 +408,14 @@ void MainWindow::toggleShown()
     setVisible(!isVisible());
 }
 
+void MainWindow::bringBack()
+{
+    show();
+    raise();
+    if (m_modes.clickThroughMark())
+        toggleClickThrough();
+}
+
 void MainWindow::popUpMenu(const QPoint &globalPos)
 {
     m_menu->popup(globalPos);

@@ -59,6 +59,8 @@ public:
     void exitProgram();
     void popUpMenu(const QPoint &globalPos);
     void toggleShown();
+    // Shown and catching clicks again, and so stored: the way back without a tray icon.
+    void bringBack();
     // Moves the window with the mouse until the button is released, as if its title bar had
     // been grabbed. Takes the press in screen and in window coordinates.
     void dragWindow(const QPoint &globalPressPos, const QPoint &windowPressPos);

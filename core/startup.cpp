@@ -31,6 +31,7 @@ StartupOutcome runStartup(ClockWindowView &view, const ConfigFile &config, Insta
     view.setShape(config.number(key::Shape));
 
     if (!lock.tryAcquire()) {
+        lock.askHolderToShow();
         dialogs.message(startup_text::anotherCopy());
         return StartupOutcome::AnotherCopy;
     }

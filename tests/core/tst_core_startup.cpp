@@ -203,6 +203,7 @@ private Q_SLOTS:
         lock.heldElsewhere = true;
         FakeDialogs dialogs;
         QCOMPARE(runStartup(v, c, lock, dialogs), StartupOutcome::AnotherCopy);
+        QCOMPARE(lock.showRequests, 1); // the running copy comes back
         QCOMPARE(dialogs.texts(), QStringList{startup_text::anotherCopy()});
         QCOMPARE(dialogs.shown.first().buttons, Dialogs::Buttons::Ok);
         QCOMPARE(v.calls, defaultFaceCalls); // no stored mode applied, nothing written back

@@ -5,10 +5,15 @@ import re
 import time
 import unittest
 
-from desktop import DEFAULT_INI, Desktop, binary_from_argv, wait_for
+from desktop import DEFAULT_INI, Desktop, binary_from_argv, set_keys, wait_for
 
 BINARY = None
 BOX = "^信息：$"
+
+
+def read_keys(prog):
+    with open(os.path.join(prog, "install.ini"), "rb") as f:
+        return dict(line.split("=", 1) for line in f.read().decode("gbk").splitlines() if "=" in line)
 
 
 def exited(proc, timeout=10.0):
@@ -54,6 +59,34 @@ class StartupTest(unittest.TestCase):
             self.assertIsNone(first.poll())
             self.assertEqual(d.windows("^语音报时$"), [win])
             self.assertEqual(d.windows(BOX), [])
+
+    def test_second_start_brings_the_clock_back_on_a_desktop_without_tray(self):
+        """Without a notification area, hiding or click-through could not be undone; starting the
+        clock again brings the running one back, catching clicks, and stores that."""
+        with Desktop(BINARY, tray=False) as d:
+            prog = d.program_dir()
+            set_keys(prog, 穿透鼠标="开", 背景透明="关")
+            first = d.start_clock(prog)
+            win = d.wait_window("^语音报时$")
+            wait_for(lambda: d.geometry(win) == (510, 10, 400, 110), what="window at its stored place")
+            # Click-through on and no tray: starting it again is the only way back.
+            second = d.start_clock(prog)
+            d.key(d.wait_window(BOX), "Return")
+            self.assertEqual(exited(second), 0)
+            wait_for(lambda: read_keys(prog)["穿透鼠标"] == "关", what="click-through off and stored")
+            # A search that runs while the message box goes away can come back empty: ask again.
+            wait_for(lambda: d.windows("^语音报时$") == [win], what="the same clock window shown")
+            # Clicks are caught again: a right press on the clock opens its menu, whose item
+            # "隐藏" (after "设置") hides it; a third start shows it again.
+            d.run(["xdotool", "mousemove", "905", "100", "click", "3"])
+            time.sleep(0.7)
+            d.run(["xdotool", "key", "Down", "Down", "Return"])
+            wait_for(lambda: d.windows("^语音报时$") == [], what="window hidden from its menu")
+            third = d.start_clock(prog)
+            d.key(d.wait_window(BOX), "Return")
+            self.assertEqual(exited(third), 0)
+            wait_for(lambda: d.windows("^语音报时$") == [win], what="window shown again")
+            self.assertIsNone(first.poll())
 
     def test_hand_edited_garbage_starts_and_stays_small(self):
         with open(DEFAULT_INI, "rb") as f:

@@ -10,8 +10,10 @@ public:
         ++calls;
         return !heldElsewhere;
     }
+    void askHolderToShow() override { ++showRequests; }
     bool heldElsewhere = false;
     int calls = 0;
+    int showRequests = 0;
 };
 
 } // namespace hv

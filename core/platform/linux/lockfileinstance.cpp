@@ -37,7 +37,16 @@ bool LockFileInstance::tryAcquire()
         return false;
     }
     m_fd = fd;
+    m_requests.listen(m_path + QStringLiteral(".sock"), [this] {
+        if (onShowRequested)
+            onShowRequested();
+    });
     return true;
+}
+
+void LockFileInstance::askHolderToShow()
+{
+    ShowRequests::send(m_path + QStringLiteral(".sock"));
 }
 
 } // namespace hv

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/platform/instancelock.h"
+#include "core/platform/linux/showrequests.h"
 #include <QString>
 
 namespace hv {
@@ -11,11 +12,13 @@ public:
     explicit LockFileInstance(QString path = defaultPath());
     ~LockFileInstance() override;
     bool tryAcquire() override;
+    void askHolderToShow() override;
     static QString defaultPath();
 
 private:
     QString m_path;
     int m_fd = -1;
+    ShowRequests m_requests;
 };
 
 } // namespace hv
