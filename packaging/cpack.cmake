@@ -5,13 +5,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Horavox developers")
 set(CPACK_PACKAGE_CONTACT "The Horavox developers <maintainers@horavox.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop clock that speaks the time")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop clock that speaks the time
- A small borderless clock for the desktop (语音报时). It shows the time, the
- date, the weekday, the Chinese lunar date with the solar term and the double
- hour, the weather of a chosen city and a memo. One second before every full
- hour it announces the coming hour in Mandarin; on request it also speaks the
- time every half hour or on a click. It rings an alarm, can shut the computer
- down at a set moment and shows a month calendar with lunar days and festivals.")
+# CPack puts the summary above this as the synopsis and indents the lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small borderless clock for the desktop (语音报时). It shows the time,
+the date, the weekday, the Chinese lunar date with the solar term and the
+double hour, the weather of a chosen city and a memo. One second before every
+full hour it announces the coming hour in Mandarin; on request it also speaks
+the time every half hour or on a click. It rings an alarm, can shut the
+computer down at a set moment and shows a month calendar with lunar days and
+festivals.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HV_HOMEPAGE}")
