@@ -4,7 +4,9 @@
 #include "calendar/calendaropener.h"
 #include "calendar/lunardatebox.h"
 #include "calendar/lunartext.h"
+#include "core/appid.h"
 #include "core/clockfaceelement.h"
+#include "core/commandline.h"
 #include "core/configfile.h"
 #include "core/fonts.h"
 #include "core/mainwindow.h"
@@ -17,6 +19,8 @@
 #include "core/platform/linux/qttrayicon.h"
 #include "core/platform/linux/systemclock.h"
 #include "core/platform/linux/xdgautostart.h"
+#include "core/platform/settingslocation.h"
+#include "core/trayiconimage.h"
 #include "settings/settingsopener.h"
 #include "settings/settingswindow.h"
 #include "voice/chimescheduler.h"
@@ -28,13 +32,31 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 
 using namespace hv;
 
 int main(int argc, char **argv)
 {
+    {
+        // Before QApplication: --help and --version need neither a display nor the lock.
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        const SettingsLocation &where = settingsLocation();
+        const CommandLineResult cl = parseCommandLine(args, QStringLiteral(HV_VERSION), where.iniPath(),
+                                                      where.kind == SettingsLocation::Installed);
+        if (cl.action == CommandLineResult::Print) {
+            std::fputs(cl.out.toLocal8Bit().constData(), stdout);
+            std::fputs(cl.err.toLocal8Bit().constData(), stderr);
+            return cl.exitCode;
+        }
+    }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("horavox"));
+    app.setDesktopFileName(appId());
+    app.setWindowIcon(trayIcon()); // every window and message box
+    prepareSettingsDir();
     app.setQuitOnLastWindowClosed(false); // the clock may run with no window shown
     QTranslator qtText;
     if (qtText.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

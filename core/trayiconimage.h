@@ -1,11 +1,15 @@
 #pragma once
+#include <QByteArray>
 #include <QIcon>
 #include <QImage>
 
 namespace hv {
 
-// Our own clock-face icon, 128 × 128 ARGB, drawn to stay legible down to 16 px.
-QImage trayIconImage();
+// Our own clock-face icon, ARGB, drawn to stay legible down to 16 px (128 × 128 by default).
+QImage trayIconImage(int size = 128);
+// The same drawing as SVG, for the icon theme.
+QByteArray trayIconSvg();
+// The installed theme icon of the same design, or the drawing above when there is none.
 QIcon trayIcon();
 
 } // namespace hv

@@ -3,20 +3,28 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 
-PACKAGES=(
+# Building and running the clock.
+RUN_PACKAGES=(
   cmake g++ pkg-config make
   qt6-base-dev qt6-translations-l10n libxcb1-dev libxcb-shape0-dev
   libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev duktape-dev libjs-json
   fonts-wqy-microhei fonts-arphic-uming fonts-noto-cjk
+)
+# A virtual display for run.sh when there is none, and its screenshot.
+HEADLESS_PACKAGES=(xvfb xauth openbox xdotool imagemagick)
+# The test desktop, sound capture, fake time and logind, clip checks, package checks.
+TEST_PACKAGES=(
+  "${RUN_PACKAGES[@]}"
   xvfb xauth openbox xcompmgr trayer xdotool xclip imagemagick x11-utils
   dbus at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
   pulseaudio pulseaudio-utils faketime python3-dbusmock
   espeak-ng sox libmp3lame0
+  desktop-file-utils appstream dpkg-dev lintian
 )
 
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -10,15 +10,15 @@
 
 namespace hv {
 
-AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
+AboutPage::AboutPage(const QString &settingsFile, QWidget *parent) : QWidget(parent)
 {
     // Shorter than designed: the page ends at 288 and 264 would run past its bottom edge.
     auto *box = control<QPlainTextEdit>(this, QStringLiteral("编辑框13"), 8, 26, 376, 256);
     box->setReadOnly(true);
-    box->setPlainText(text());
+    box->setPlainText(text(settingsFile));
 }
 
-QString AboutPage::text()
+QString AboutPage::text(const QString &settingsFile)
 {
     return QStringLiteral("Horavox 语音报时：一个放在桌面上的小时钟。整点前一秒报出将到的钟点，"
                           "可按半点或点击时间报时；显示公历、星期、农历、节气与时辰，"
@@ -31,7 +31,10 @@ QString AboutPage::text()
                           "1、背景透明，比如时间字颜色(或其它配件)不能和背景色是一样，相同就会透明无显示；"
                           "背景色尽量与时间颜色相近(但不能相同)，锯齿有明显减少。\n"
                           "2、调整配件位置可达到隐藏效果。\n"
-                          "3、软件名更改会使开机启动会失效。");
+                          "3、软件名更改会使开机启动会失效。\n"
+                          "------------------------------------------------------------\n"
+                          "设置文件：")
+        + settingsFile;
 }
 
 } // namespace hv

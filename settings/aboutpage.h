@@ -7,8 +7,9 @@ namespace hv {
 class AboutPage : public QWidget {
     Q_OBJECT
 public:
-    explicit AboutPage(QWidget *parent = nullptr);
-    static QString text();
+    // settingsFile: the install.ini in use, named at the end of the text.
+    explicit AboutPage(const QString &settingsFile, QWidget *parent = nullptr);
+    static QString text(const QString &settingsFile);
 };
 
 } // namespace hv

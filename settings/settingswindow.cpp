@@ -45,7 +45,7 @@ SettingsWindow::SettingsWindow(const SettingsContext &context, QWidget *timedPag
     m_window = named(new WindowPage(m_c), QStringLiteral("窗口页"));
     m_element = named(new ElementPage(m_c), QStringLiteral("配件页"));
     m_timed = timedPage ? timedPage : named(new QWidget, QStringLiteral("定时页"));
-    m_about = named(new AboutPage, QStringLiteral("关于页"));
+    m_about = named(new AboutPage(m_c.config.path()), QStringLiteral("关于页"));
     m_memo = named(new MemoPage(m_c), QStringLiteral("备忘录页"));
     m_pages->addTab(m_appearance, QStringLiteral(" 界面 "));
     m_pages->addTab(m_window, QStringLiteral(" 窗口 "));

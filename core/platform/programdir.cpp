@@ -1,5 +1,7 @@
 #include "core/platform/programdir.h"
 
+#include "core/platform/settingslocation.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +21,7 @@ QString programDir()
 {
     if (!overrideDir().isEmpty())
         return overrideDir();
-    return QCoreApplication::applicationDirPath();
+    return settingsLocation().dir;
 }
 
 void setProgramDirForTesting(const QString &dir)

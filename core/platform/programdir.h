@@ -4,7 +4,8 @@
 
 namespace hv {
 
-// The executable's directory, without a trailing separator. Tests may point it elsewhere.
+// The folder that holds "install.ini" (see settingslocation.h), without a trailing separator.
+// Tests may point it elsewhere.
 QString programDir();
 void setProgramDirForTesting(const QString &dir);
 

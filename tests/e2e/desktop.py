@@ -41,6 +41,13 @@ class Desktop:
 
     # -- lifecycle -------------------------------------------------------------------------
     def __enter__(self):
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__()  # what did start must not outlive the test
+            raise
+
+    def _start(self):
         r, w = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.size + "x24", "-nolisten", "tcp"],
                                 pass_fds=(w,), stderr=subprocess.DEVNULL)

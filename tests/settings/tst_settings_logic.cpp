@@ -1,4 +1,5 @@
 // The moment texts of the timed page and the autostart entry, without a display.
+#include "core/appid.h"
 #include "core/platform/linux/xdgautostart.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ void SettingsLogicTest::execValue()
         QVERIFY(entry.startsWith("[Desktop Entry]\n"));
         // One line per key: nothing in the path may start a new one.
         QVERIFY(QString::fromUtf8(entry).split(u'\n').contains(QStringLiteral("Exec=") + exec));
-        QCOMPARE(entry.count('\n'), 7);
+        QCOMPARE(entry.count('\n'), 10); // the ten keys, no more
     }
 }
 
@@ -75,6 +76,7 @@ void SettingsLogicTest::entryFollowsXdgConfigHome()
     f.close();
     QVERIFY(text.contains(QStringLiteral("\nExec=\"/opt/my clock/horavox\"\n")));
     QVERIFY(text.contains(QStringLiteral("\nType=Application\n")));
+    QVERIFY(text.contains(QStringLiteral("\nIcon=") + appId() + u'\n'));
 
     QVERIFY(autostart.enable()); // again: replaced, not doubled
     QVERIFY(autostart.disable());

@@ -198,7 +198,9 @@ void SettingsWindowTest::layout()
     }
     QCOMPARE(find<QTimer>(w.get(), QStringLiteral("时钟2"))->interval(), 100);
     QVERIFY(find<QTimer>(w.get(), QStringLiteral("时钟2"))->isActive());
-    QVERIFY(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框13"))->toPlainText().contains(QStringLiteral("版本：1.0.0")));
+    const QString about = find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框13"))->toPlainText();
+    QVERIFY(about.contains(QStringLiteral("版本：1.0.0")));
+    QVERIFY2(about.endsWith(QStringLiteral("设置文件：") + f.config.path()), qPrintable(about));
     // An absent timed page still gives the page its place.
     QCOMPARE(pages->widget(3)->findChildren<QWidget *>().size(), 0);
 }

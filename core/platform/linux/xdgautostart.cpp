@@ -1,5 +1,6 @@
 #include "core/platform/linux/xdgautostart.h"
 
+#include "core/appid.h"
 #include "core/platform/programdir.h"
 
 #include <QCoreApplication>
@@ -72,11 +73,14 @@ QByteArray XdgAutostart::entryText(const QString &path)
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Horavox\n"
-                                        "Comment=语音报时\n"
+                                        "Name[zh]=语音报时\n"
+                                        "Comment=Talking desktop clock\n"
+                                        "Comment[zh]=会报时的桌面时钟\n"
+                                        "Icon=%2\n"
                                         "Exec=%1\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(exec);
+                             .arg(exec, appId());
     return text.toUtf8();
 }
 

@@ -1,0 +1,10 @@
+#include "core/appid.h"
+
+namespace hv {
+
+QString appId()
+{
+    return QStringLiteral(HV_APP_ID);
+}
+
+} // namespace hv

@@ -1,0 +1,77 @@
+#include "core/platform/settingslocation.h"
+
+#include "core/appid.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QFileInfo>
+
+#ifndef HV_INSTALL_BINDIR
+#define HV_INSTALL_BINDIR ""
+#endif
+
+namespace hv {
+
+Q_LOGGING_CATEGORY(lcSettings, "horavox.config", QtWarningMsg)
+
+SettingsLocation chooseSettingsLocation(const SettingsFacts &f)
+{
+    // A file already beside the executable wins: moving it would lose the user's settings.
+    if (f.iniInExeDir || (!f.installedCopy && f.exeDirWritable))
+        return {SettingsLocation::Portable, f.exeDir};
+    return {SettingsLocation::Installed, f.configHome + QStringLiteral("/horavox")};
+}
+
+namespace {
+
+QString executableDir()
+{
+    // Readable before QCoreApplication exists, so --help can name the file.
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFileInfo(exe).absolutePath();
+}
+
+bool isInstalledCopy(const QString &exeDir, const QString &installBinDir)
+{
+    if (!installBinDir.isEmpty() && QFileInfo(exeDir) == QFileInfo(installBinDir))
+        return true;
+    // "cmake --install --prefix" and the package choose the prefix after the build: recognise
+    // the install by the menu entry the install rules put beside the bin folder.
+    return QFileInfo::exists(exeDir + QStringLiteral("/../share/applications/") + appId() + QStringLiteral(".desktop"));
+}
+
+} // namespace
+
+SettingsFacts currentSettingsFacts()
+{
+    SettingsFacts f;
+    f.exeDir = executableDir();
+    f.installBinDir = QStringLiteral(HV_INSTALL_BINDIR);
+    f.installedCopy = isInstalledCopy(f.exeDir, f.installBinDir);
+    f.iniInExeDir = QFileInfo(f.exeDir + QStringLiteral("/install.ini")).isFile();
+    f.exeDirWritable = QFileInfo(f.exeDir).isWritable();
+    // Relative values of XDG_CONFIG_HOME are invalid and must be ignored.
+    f.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (f.configHome.isEmpty() || !QDir::isAbsolutePath(f.configHome))
+        f.configHome = QDir::homePath() + QStringLiteral("/.config");
+    return f;
+}
+
+const SettingsLocation &settingsLocation()
+{
+    static const SettingsLocation location = chooseSettingsLocation(currentSettingsFacts());
+    return location;
+}
+
+bool prepareSettingsDir()
+{
+    const SettingsLocation &l = settingsLocation();
+    qCInfo(lcSettings) << "settings file" << l.iniPath()
+                       << (l.kind == SettingsLocation::Installed ? "(installed copy)" : "(portable copy)");
+    if (l.kind == SettingsLocation::Portable || QDir().mkpath(l.dir))
+        return true;
+    qCWarning(lcSettings) << "cannot create the settings folder" << l.dir;
+    return false;
+}
+
+} // namespace hv
