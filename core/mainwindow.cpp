@@ -5,6 +5,7 @@
 #include "core/platform/trayicon.h"
 #include "core/platform/windowposition.h"
 #include "core/timeutil.h"
+#include "core/trayclicks.h"
 #include "core/trayiconimage.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QScopedValueRollback>
+#include <QStyleHints>
 #include <QWindow>
 
 namespace hv {
@@ -48,12 +50,17 @@ MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &t
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &MainWindow::tick);
 
-    m_tray.onEvent = [this](int code) {
+    auto *clicks = new TrayClicks(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
+    connect(clicks, &TrayClicks::singleClick, this, &MainWindow::toggleShown);
+    m_tray.onEvent = [this, clicks](int code) {
         if (code == TrayIcon::LeftUp)
-            toggleShown();
+            clicks->click();
+        else if (code == TrayIcon::DoubleClick)
+            clicks->doubleClick();
         else if (code == TrayIcon::RightUp)
             popUpMenu(QCursor::pos());
     };
+    m_tray.setMenu(m_menu);
     m_modes.onChanged = [this](const LayeredState &s) { renderModes(s); };
 }
 
