@@ -39,17 +39,23 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     auto *alarmGroup = named(new QGroupBox(this), QStringLiteral("分组框5"));
     m_alarmLabel = named(new QLabel(QStringLiteral("闹钟时间："), alarmGroup), QStringLiteral("闹钟时间"));
     m_alarmTime = named(new QLineEdit(alarmGroup), QStringLiteral("闹钟时间编辑框"));
+    m_alarmTime->setAccessibleName(QStringLiteral("闹钟时间"));
     m_ringTone = named(new QLineEdit(QStringLiteral("打开铃声地址（默认布谷声+立即报时）.."), alarmGroup),
                        QStringLiteral("编辑框_铃声路径"));
+    m_ringTone->setAccessibleName(QStringLiteral("铃声文件"));
     auto *browse = named(new QPushButton(QStringLiteral("浏览..."), alarmGroup), QStringLiteral("浏览"));
+    browse->setAccessibleName(QStringLiteral("选择铃声文件"));
     m_message = named(new QPlainTextEdit(QStringLiteral("写入提示信息!!!"), alarmGroup),
                       QStringLiteral("编辑框_闹钟提示信息"));
+    m_message->setAccessibleName(QStringLiteral("闹钟提示信息"));
+    m_message->setTabChangesFocus(true); // keyboard users are not caught in the box
     m_toggleAlarm = named(new QPushButton(TimedPageModel::alarmOnCaption(), alarmGroup), QStringLiteral("开启闹钟"));
     m_stopAlarm = named(new QPushButton(QStringLiteral("停止闹钟"), alarmGroup), QStringLiteral("停止闹钟"));
     auto *note = named(new QPlainTextEdit(forEditBox(QStringLiteral("闹钟与定时关机在\r\n58秒至09秒之间无法执行")),
                                           alarmGroup),
                        QStringLiteral("编辑框4"));
     note->setReadOnly(true);
+    note->setAccessibleName(QStringLiteral("闹钟与定时关机说明"));
     // The page is small: labels share a row with their boxes, and the two text boxes show two lines.
     const int twoLines = note->fontMetrics().lineSpacing() * 2 + 10;
     note->setFixedHeight(twoLines);
@@ -75,6 +81,7 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     auto *shutdownGroup = named(new QGroupBox(QStringLiteral("定时关机"), this), QStringLiteral("分组框6"));
     m_shutdownLabel = named(new QLabel(QStringLiteral("关机时间："), shutdownGroup), QStringLiteral("关机时间标签"));
     m_shutdownTime = named(new QLineEdit(shutdownGroup), QStringLiteral("定时关机时间编辑框"));
+    m_shutdownTime->setAccessibleName(QStringLiteral("关机时间"));
     m_saveShutdown = named(new QPushButton(QStringLiteral("确定关机"), shutdownGroup), QStringLiteral("保存定时关机"));
     m_cancelShutdown = named(new QPushButton(QStringLiteral("取消关机"), shutdownGroup), QStringLiteral("取消关机"));
     auto *shutdownGrid = new QGridLayout(shutdownGroup);

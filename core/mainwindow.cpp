@@ -6,6 +6,7 @@
 #include "core/platform/windowposition.h"
 #include "core/platform/windowshape.h"
 #include "core/timeutil.h"
+#include "core/trayclicks.h"
 #include "core/trayiconimage.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QScopedValueRollback>
+#include <QStyleHints>
 #include <QWindow>
 
 namespace hv {
@@ -49,12 +51,17 @@ MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &t
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &MainWindow::tick);
 
-    m_tray.onEvent = [this](int code) {
+    auto *clicks = new TrayClicks(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
+    connect(clicks, &TrayClicks::singleClick, this, &MainWindow::toggleShown);
+    m_tray.onEvent = [this, clicks](int code) {
         if (code == TrayIcon::LeftUp)
-            toggleShown();
+            clicks->click();
+        else if (code == TrayIcon::DoubleClick)
+            clicks->doubleClick();
         else if (code == TrayIcon::RightUp)
             popUpMenu(QCursor::pos());
     };
+    m_tray.setMenu(m_menu);
     m_modes.onChanged = [this](const LayeredState &s) { renderModes(s); };
 }
 

@@ -13,7 +13,8 @@ namespace hv {
 AboutPage::AboutPage(const QString &settingsFile, QWidget *parent) : QWidget(parent)
 {
     // Shorter than designed: the page ends at 288 and 264 would run past its bottom edge.
-    auto *box = control<QPlainTextEdit>(this, QStringLiteral("编辑框13"), 8, 26, 376, 256);
+    auto *box = spoken(control<QPlainTextEdit>(this, QStringLiteral("编辑框13"), 8, 26, 376, 256),
+                       QStringLiteral("关于本程序"));
     box->setReadOnly(true);
     box->setPlainText(text(settingsFile));
 }

@@ -24,26 +24,26 @@ namespace {
 struct FontRow {
     Element element;
     int y;
-    const char16_t *boxName, *hintName, *hint;
+    const char16_t *boxName, *hintName, *hint, *spokenName;
 };
 const FontRow fontRows[] = {
-    {Element::Time, 18, u"时间字号编辑框", u"标签17", u"时间1-50 默认40"},
-    {Element::Date, 38, u"日期字号编辑框", u"标签10", u"日期1-20 默认13"},
-    {Element::Weekday, 59, u"星期字号编辑框", u"标签11", u"星期1-20 默认12"},
-    {Element::Lunar, 80, u"农历字号编辑框", u"标签12", u"农历1-20 默认12"},
-    {Element::Weather, 101, u"天气字号编辑框", u"标签6", u"天气1-12 默认9"},
-    {Element::Memo, 122, u"备忘录字号编辑框", u"标签19", u"备忘录1-30 默认12"},
+    {Element::Time, 18, u"时间字号编辑框", u"标签17", u"时间1-50 默认40", u"时间字号"},
+    {Element::Date, 38, u"日期字号编辑框", u"标签10", u"日期1-20 默认13", u"日期字号"},
+    {Element::Weekday, 59, u"星期字号编辑框", u"标签11", u"星期1-20 默认12", u"星期字号"},
+    {Element::Lunar, 80, u"农历字号编辑框", u"标签12", u"农历1-20 默认12", u"农历字号"},
+    {Element::Weather, 101, u"天气字号编辑框", u"标签6", u"天气1-12 默认9", u"天气字号"},
+    {Element::Memo, 122, u"备忘录字号编辑框", u"标签19", u"备忘录1-30 默认12", u"备忘录字号"},
 };
 
 struct ShapeChoice {
     int value;
     int x;
-    const char16_t *name, *caption;
+    const char16_t *name, *caption, *spokenName;
 };
 const ShapeChoice shapeChoices[] = {
-    {0, 8, u"单选框7", u"矩形"},
-    {2, 68, u"单选框8", u"圆角"},
-    {19, 124, u"单选框9", u"折角"},
+    {0, 8, u"单选框7", u"矩形", u"窗口形状：矩形"},
+    {2, 68, u"单选框8", u"圆角", u"窗口形状：圆角"},
+    {19, 124, u"单选框9", u"折角", u"窗口形状：折角"},
 };
 
 QString s(const char16_t *t)
@@ -79,8 +79,9 @@ AppearancePage::AppearancePage(const SettingsContext &context, QWidget *parent) 
     buildColours();
     buildCity();
 
-    auto *save = control<QPushButton>(this, QStringLiteral("常规保存"), 268, 254, 120, 29,
-                                      QStringLiteral("←字号界面天气保存"));
+    auto *save = spoken(control<QPushButton>(this, QStringLiteral("常规保存"), 268, 254, 120, 29,
+                                             QStringLiteral("←字号界面天气保存")),
+                        QStringLiteral("保存字号、界面与天气城市"));
     connect(save, &QPushButton::clicked, this, &AppearancePage::saveGeneral);
 
     m_autostart = control<QCheckBox>(this, QStringLiteral("开机启动选择框"), 194, 261, 72, 16,
@@ -97,11 +98,12 @@ void AppearancePage::buildFonts()
 {
     auto *box = control<QGroupBox>(this, QStringLiteral("分组框2"), 6, 27, 180, 164, QStringLiteral("字号——字形"));
     for (const FontRow &r : fontRows) {
-        m_fontBoxes[size_t(r.element)] = control<QLineEdit>(box, s(r.boxName), 7, r.y, 32, 18);
+        m_fontBoxes[size_t(r.element)] = spoken(control<QLineEdit>(box, s(r.boxName), 7, r.y, 32, 18), s(r.spokenName));
         // The first hint stops short of the italic check box beside it.
         control<QLabel>(box, s(r.hintName), 41, r.y + 1, r.element == Element::Time ? 92 : 136, 16, s(r.hint));
     }
-    m_italic = control<QCheckBox>(box, QStringLiteral("选择框5"), 134, 21, 44, 16, QStringLiteral("倾斜"));
+    m_italic = spoken(control<QCheckBox>(box, QStringLiteral("选择框5"), 134, 21, 44, 16, QStringLiteral("倾斜")),
+                      QStringLiteral("时间倾斜"));
     control<QLabel>(box, QStringLiteral("标签13"), 3, 143, 174, 16, QStringLiteral("注:字号超出最大范围会无法显示"));
 }
 
@@ -111,12 +113,13 @@ void AppearancePage::buildShape()
     auto *group = new QButtonGroup(box);
     for (size_t i = 0; i < std::size(shapeChoices); ++i) {
         const ShapeChoice &c = shapeChoices[i];
-        m_shapes[i] = control<QRadioButton>(box, s(c.name), c.x, 18, 44, 16, s(c.caption));
+        m_shapes[i] = spoken(control<QRadioButton>(box, s(c.name), c.x, 18, 44, 16, s(c.caption)), s(c.spokenName));
         group->addButton(m_shapes[i]);
     }
     // The window opens with none checked when the stored shape is unknown.
     group->setExclusive(true);
-    m_preview = control<PicturePreview>(box, QStringLiteral("画板1"), 5, 35, 85, 45);
+    m_preview = spoken(control<PicturePreview>(box, QStringLiteral("画板1"), 5, 35, 85, 45),
+                       QStringLiteral("背景图预览"));
     m_pictureOn = control<QCheckBox>(box, QStringLiteral("选择框6"), 95, 37, 80, 16, QStringLiteral("使用背景图"));
     auto *open = control<QPushButton>(box, QStringLiteral("打开底图"), 94, 55, 80, 24, QStringLiteral("打开背景图"));
     connect(open, &QPushButton::clicked, this, &AppearancePage::openPicture);
@@ -130,19 +133,23 @@ void AppearancePage::buildColours()
         const Row &r = rows()[i];
         m_rowLabels[i] = control<QLabel>(box, s(r.labelName), 1, r.y + 1, 53, 16, s(r.caption));
         m_pickers[i] = control<ColourPicker>(box, s(r.pickerName), 56, r.y, 50, 18);
-        auto *def = control<QPushButton>(box, s(r.defaultName), i + 1 == rows().size() ? 108 : 107, r.y, 32, 18,
-                                         QStringLiteral("默认"));
+        m_pickers[i]->setPurpose(s(r.caption));
+        auto *def = spoken(control<QPushButton>(box, s(r.defaultName), i + 1 == rows().size() ? 108 : 107, r.y, 32,
+                                                18, QStringLiteral("默认")),
+                           s(r.caption) + QStringLiteral("：默认"));
         connect(def, &QPushButton::clicked, this, [this, i] {
             applyColour(rows()[i], rows()[i].defaultBgr);
             m_pickers[i]->setColour(rows()[i].defaultBgr);
         });
         if (r.pickName) {
-            m_pickRadios[i] = control<QRadioButton>(box, s(r.pickName), 143, r.y, 50, 18, QStringLiteral("取色"));
+            m_pickRadios[i] = spoken(control<QRadioButton>(box, s(r.pickName), 143, r.y, 50, 18, QStringLiteral("取色")),
+                                     s(r.caption) + QStringLiteral("：取色"));
             picks->addButton(m_pickRadios[i]);
         }
     }
     m_pickRadios[0]->setChecked(true);
     m_sample = control<ColourSample>(box, QStringLiteral("图片框1"), 4, 159, 52, 20);
+    m_sample->setPurpose(QStringLiteral("指针下的颜色"));
     control<QLabel>(box, QStringLiteral("标签1"), 59, 165, 88, 14, QStringLiteral("Ctrl+Enter选色"));
     auto *save = control<WrapButton>(box, QStringLiteral("色系保存"), 150, 147, 37, 33, QStringLiteral("颜色保存"));
     connect(save, &QPushButton::clicked, this, &AppearancePage::saveColours);
@@ -153,7 +160,8 @@ void AppearancePage::buildCity()
     auto *box = control<QGroupBox>(this, QStringLiteral("分组框9"), 192, 212, 195, 35, QStringLiteral("设置天气城市"));
     control<QLabel>(box, QStringLiteral("标签3"), 9, 17, 100, 16, QStringLiteral("请输入市县级城市"));
     // Lower and flatter than designed, so the box stays inside the group's frame.
-    m_city = control<QLineEdit>(box, QStringLiteral("输入城市编辑框"), 112, 11, 75, 21);
+    m_city = spoken(control<QLineEdit>(box, QStringLiteral("输入城市编辑框"), 112, 11, 75, 21),
+                    QStringLiteral("天气城市"));
 }
 
 void AppearancePage::loadAutostart()

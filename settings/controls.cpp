@@ -11,7 +11,72 @@
 #include <QStylePainter>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace hv {
+
+namespace {
+
+bool takesFocus(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+bool holdsControls(const QWidget *w)
+{
+    const auto inner = w->findChildren<QWidget *>();
+    return std::any_of(inner.begin(), inner.end(), takesFocus);
+}
+
+// The direct children of a container that are controls or hold some, in reading order. Rows are
+// told apart by the smallest height met in a row, so a tall control beside several rows (a
+// vertical slider) joins the first of them rather than swallowing them all.
+QList<QWidget *> readingOrder(const QWidget *container)
+{
+    QList<QWidget *> items;
+    for (QWidget *w : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow() && (takesFocus(w) || holdsControls(w)))
+            items << w;
+    std::stable_sort(items.begin(), items.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    QList<QList<QWidget *>> rows;
+    int rowTop = 0, rowHeight = 0;
+    for (QWidget *w : items) {
+        if (!rows.isEmpty() && w->y() < rowTop + rowHeight / 2) {
+            rows.last() << w;
+            rowHeight = std::min(rowHeight, w->height());
+        } else {
+            rows.append({w});
+            rowTop = w->y();
+            rowHeight = w->height();
+        }
+    }
+    QList<QWidget *> ordered;
+    for (QList<QWidget *> &row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        ordered << row;
+    }
+    return ordered;
+}
+
+void collectControls(const QWidget *container, QList<QWidget *> &out)
+{
+    for (QWidget *w : readingOrder(container)) {
+        if (takesFocus(w))
+            out << w;
+        else
+            collectControls(w, out);
+    }
+}
+
+} // namespace
+
+void orderTabsByLayout(QWidget *page)
+{
+    QList<QWidget *> controls;
+    collectControls(page, controls);
+    for (qsizetype i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
 
 void setSliderQuietly(QSlider *slider, int value)
 {
@@ -44,8 +109,20 @@ ColourPicker::ColourPicker(QWidget *parent) : QPushButton(parent)
 void ColourPicker::setColour(int bgr)
 {
     m_bgr = bgr & 0xFFFFFF;
-    setAccessibleName(colourFromBgr(m_bgr).name());
+    updateName();
     update();
+}
+
+void ColourPicker::setPurpose(const QString &purpose)
+{
+    m_purpose = purpose;
+    updateName();
+}
+
+void ColourPicker::updateName()
+{
+    const QString hex = colourFromBgr(m_bgr).name();
+    setAccessibleName(m_purpose.isEmpty() ? hex : m_purpose + u' ' + hex);
 }
 
 void ColourPicker::choose()
@@ -85,7 +162,16 @@ void ColourSample::setColour(int bgr)
     QPalette p = palette();
     p.setColor(QPalette::Window, colourFromBgr(m_bgr));
     setPalette(p);
-    setAccessibleName(colourFromBgr(m_bgr).name());
+    const QString hex = colourFromBgr(m_bgr).name();
+    const QString name = m_purpose.isEmpty() ? hex : m_purpose + u' ' + hex;
+    if (accessibleName() != name) // sampled ten times a second; say only what changed
+        setAccessibleName(name);
+}
+
+void ColourSample::setPurpose(const QString &purpose)
+{
+    m_purpose = purpose;
+    setColour(m_bgr);
 }
 
 PicturePreview::PicturePreview(QWidget *parent) : QLabel(parent)

@@ -28,6 +28,18 @@ W *control(QWidget *parent, const QString &name, int x, int y, int width, int he
     return w;
 }
 
+// What a screen reader says for a control whose caption alone does not tell what it is for.
+template <class W>
+W *spoken(W *w, const QString &name)
+{
+    w->setAccessibleName(name);
+    return w;
+}
+
+// Puts the controls inside a page into the keyboard order a reader of the page expects: row by
+// row, left to right, the controls of a group box together where the group stands.
+void orderTabsByLayout(QWidget *page);
+
 // Code that moves a slider must not look like the user moving it.
 void setSliderQuietly(QSlider *slider, int value);
 void setSliderRangeQuietly(QSlider *slider, int minimum, int maximum);
@@ -50,13 +62,17 @@ public:
     explicit ColourPicker(QWidget *parent = nullptr);
     int colour() const { return m_bgr; } // 0x00BBGGRR
     void setColour(int bgr);
+    // What the colour is for; a screen reader says it before the colour.
+    void setPurpose(const QString &purpose);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void choose();
+    void updateName();
     int m_bgr = 0;
+    QString m_purpose;
 };
 
 // A plain area whose background is a colour.
@@ -66,9 +82,11 @@ public:
     explicit ColourSample(QWidget *parent = nullptr);
     int colour() const { return m_bgr; }
     void setColour(int bgr);
+    void setPurpose(const QString &purpose);
 
 private:
     int m_bgr = 0;
+    QString m_purpose;
 };
 
 // A small preview of a picture file, scaled to fit; empty or unreadable bytes show nothing.

@@ -37,26 +37,34 @@ ElementPage::ElementPage(const SettingsContext &context, QWidget *parent) : QWid
     auto *box = control<QGroupBox>(this, QStringLiteral("分组框8"), 10, 26, 376, 256, QString());
     auto *group = new QButtonGroup(box);
     for (const Choice &c : choices) {
-        auto *r = control<QRadioButton>(box, QString::fromUtf16(c.name), c.x, c.y, c.width, 16,
-                                        QString::fromUtf16(c.caption));
+        auto *r = spoken(control<QRadioButton>(box, QString::fromUtf16(c.name), c.x, c.y, c.width, 16,
+                                               QString::fromUtf16(c.caption)),
+                         QStringLiteral("调整%1的位置").arg(QString::fromUtf16(c.caption)));
         group->addButton(r);
         m_radios[size_t(c.element)] = r;
         connect(r, &QRadioButton::clicked, this, [this, e = c.element] { select(e); });
     }
     m_radios[size_t(Element::Time)]->setChecked(true);
 
-    m_top = control<QSlider>(box, QStringLiteral("滑块条6"), 7, 18, 24, 220, Qt::Vertical);
+    m_top = spoken(control<QSlider>(box, QStringLiteral("滑块条6"), 7, 18, 24, 220, Qt::Vertical),
+                   QStringLiteral("配件上下位置 Y"));
     m_top->setInvertedAppearance(true); // 0 at the top: down moves the element down
     control<QLabel>(box, QStringLiteral("标签22"), 33, 20, 56, 16, QStringLiteral("←调上下"));
-    m_left = control<QSlider>(box, QStringLiteral("滑块条5"), 92, 104, 270, 24, Qt::Horizontal);
+    m_left = spoken(control<QSlider>(box, QStringLiteral("滑块条5"), 92, 104, 270, 24, Qt::Horizontal),
+                    QStringLiteral("配件左右位置 X"));
     control<QLabel>(box, QStringLiteral("标签21"), 40, 108, 52, 16, QStringLiteral("调左右→"));
-    m_topBox = control<QLineEdit>(box, QStringLiteral("编辑框12"), 152, 149, 48, 24);
+    m_topBox = spoken(control<QLineEdit>(box, QStringLiteral("编辑框12"), 152, 149, 48, 24),
+                      QStringLiteral("配件上下位置 Y"));
     control<QLabel>(box, QStringLiteral("标签16"), 88, 153, 62, 16, QStringLiteral("上下位置Y"));
-    m_leftBox = control<QLineEdit>(box, QStringLiteral("编辑框11"), 216, 148, 48, 24);
+    m_leftBox = spoken(control<QLineEdit>(box, QStringLiteral("编辑框11"), 216, 148, 48, 24),
+                       QStringLiteral("配件左右位置 X"));
     control<QLabel>(box, QStringLiteral("标签15"), 275, 151, 62, 16, QStringLiteral("X左右位置"));
-    auto *restore = control<QPushButton>(box, QStringLiteral("配件还原"), 320, 24, 48, 24, QStringLiteral("还原"));
-    auto *defaults = control<QPushButton>(box, QStringLiteral("配件默认"), 320, 56, 48, 24, QStringLiteral("默认"));
-    m_save = control<QPushButton>(box, QStringLiteral("配件保存"), 270, 208, 91, 35, QStringLiteral("依次保存"));
+    auto *restore = spoken(control<QPushButton>(box, QStringLiteral("配件还原"), 320, 24, 48, 24, QStringLiteral("还原")),
+                           QStringLiteral("全部配件位置：还原"));
+    auto *defaults = spoken(control<QPushButton>(box, QStringLiteral("配件默认"), 320, 56, 48, 24, QStringLiteral("默认")),
+                            QStringLiteral("全部配件位置：默认"));
+    m_save = spoken(control<QPushButton>(box, QStringLiteral("配件保存"), 270, 208, 91, 35, QStringLiteral("依次保存")),
+                    QStringLiteral("保存所选配件的位置"));
     auto *note = control<QLabel>(box, QStringLiteral("标签20"), 41, 181, 326, 24,
                                  QStringLiteral("注意：每设好一个都需要点一次保存，否则会有个别不生效"));
     note->setWordWrap(true);

@@ -12,6 +12,8 @@
 #include "alarm/datetimetext.h"
 #include "settings/windowpage.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
@@ -59,8 +61,11 @@ SettingsWindow::SettingsWindow(const SettingsContext &context, QWidget *timedPag
     for (QWidget *page : {static_cast<QWidget *>(m_appearance), static_cast<QWidget *>(m_window),
                           static_cast<QWidget *>(m_element), static_cast<QWidget *>(m_about),
                           static_cast<QWidget *>(m_memo)})
+    {
         for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             w->move(w->pos() - origin);
+        orderTabsByLayout(page);
+    }
 
     // The pick works only while this window is the active one.
     for (QKeySequence keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -73,6 +78,36 @@ SettingsWindow::SettingsWindow(const SettingsContext &context, QWidget *timedPag
 }
 
 SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Reaches here only when the control with the focus had no use for the key.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_focusPlaced)
+        return;
+    m_focusPlaced = true;
+    // Keyboard users start on the first control of the page, as if they had tabbed into it.
+    QWidget *page = m_pages->currentWidget();
+    for (QWidget *w = page->nextInFocusChain(); w != page && w != this; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() &&
+            w->isVisibleTo(this) && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            // The window is not active yet, so the box would not select its text by itself.
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                line->selectAll();
+            break;
+        }
+    }
+}
 
 void SettingsWindow::load()
 {

@@ -38,6 +38,10 @@ public:
     MemoPage *memoPage() const { return m_memo; }
     QWidget *timedPage() const { return m_timed; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void load();
     void loadTimedPage(int step);
@@ -50,6 +54,7 @@ private:
     QWidget *m_timed = nullptr;
     AboutPage *m_about = nullptr;
     MemoPage *m_memo = nullptr;
+    bool m_focusPlaced = false;
 };
 
 } // namespace hv

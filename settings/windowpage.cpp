@@ -19,36 +19,51 @@ constexpr int defaultWidth = 400, defaultHeight = 110, defaultLeft = 500, defaul
 WindowPage::WindowPage(const SettingsContext &context, QWidget *parent) : QWidget(parent), m_c(context)
 {
     auto *size = control<QGroupBox>(this, QStringLiteral("分组框3"), 9, 33, 376, 95, QStringLiteral("窗口大小调整"));
-    m_width = control<QSlider>(size, QStringLiteral("滑块条3"), 5, 20, 240, 24, Qt::Horizontal);
-    m_widthBox = control<QLineEdit>(size, QStringLiteral("编辑框1"), 252, 21, 40, 20);
+    m_width = spoken(control<QSlider>(size, QStringLiteral("滑块条3"), 5, 20, 240, 24, Qt::Horizontal),
+                     QStringLiteral("窗口宽度"));
+    m_widthBox = spoken(control<QLineEdit>(size, QStringLiteral("编辑框1"), 252, 21, 40, 20), QStringLiteral("窗口宽度"));
     control<QLabel>(size, QStringLiteral("宽度标签"), 295, 23, 28, 16, QStringLiteral("宽度"));
-    m_height = control<QSlider>(size, QStringLiteral("滑块条4"), 5, 55, 240, 24, Qt::Horizontal);
-    m_heightBox = control<QLineEdit>(size, QStringLiteral("编辑框2"), 251, 56, 40, 20);
+    m_height = spoken(control<QSlider>(size, QStringLiteral("滑块条4"), 5, 55, 240, 24, Qt::Horizontal),
+                      QStringLiteral("窗口高度"));
+    m_heightBox = spoken(control<QLineEdit>(size, QStringLiteral("编辑框2"), 251, 56, 40, 20), QStringLiteral("窗口高度"));
     control<QLabel>(size, QStringLiteral("高度标签"), 295, 58, 28, 16, QStringLiteral("高度"));
-    auto *sizeDefault = control<QPushButton>(size, QStringLiteral("窗口大小默认"), 326, 20, 40, 19, QStringLiteral("默认"));
-    auto *sizeRestore = control<QPushButton>(size, QStringLiteral("窗口大小还原"), 326, 54, 40, 20, QStringLiteral("还原"));
+    auto *sizeDefault = spoken(control<QPushButton>(size, QStringLiteral("窗口大小默认"), 326, 20, 40, 19,
+                                                    QStringLiteral("默认")),
+                               QStringLiteral("窗口大小：默认"));
+    auto *sizeRestore = spoken(control<QPushButton>(size, QStringLiteral("窗口大小还原"), 326, 54, 40, 20,
+                                                    QStringLiteral("还原")),
+                               QStringLiteral("窗口大小：还原"));
 
     auto *place = control<QGroupBox>(this, QStringLiteral("分组框4"), 8, 134, 376, 95, QStringLiteral("窗口移动"));
-    m_left = control<QSlider>(place, QStringLiteral("滑块条1"), 5, 20, 240, 24, Qt::Horizontal);
-    m_leftBox = control<QLineEdit>(place, QStringLiteral("编辑框9"), 251, 21, 40, 20);
+    m_left = spoken(control<QSlider>(place, QStringLiteral("滑块条1"), 5, 20, 240, 24, Qt::Horizontal),
+                    QStringLiteral("窗口左边 X"));
+    m_leftBox = spoken(control<QLineEdit>(place, QStringLiteral("编辑框9"), 251, 21, 40, 20), QStringLiteral("窗口左边 X"));
     control<QLabel>(place, QStringLiteral("X标签"), 295, 23, 28, 16, QStringLiteral(" X"));
-    m_top = control<QSlider>(place, QStringLiteral("滑块条2"), 5, 55, 240, 24, Qt::Horizontal);
-    m_topBox = control<QLineEdit>(place, QStringLiteral("编辑框10"), 251, 57, 40, 20);
+    m_top = spoken(control<QSlider>(place, QStringLiteral("滑块条2"), 5, 55, 240, 24, Qt::Horizontal),
+                   QStringLiteral("窗口上边 Y"));
+    m_topBox = spoken(control<QLineEdit>(place, QStringLiteral("编辑框10"), 251, 57, 40, 20), QStringLiteral("窗口上边 Y"));
     control<QLabel>(place, QStringLiteral("Y标签"), 295, 59, 28, 16, QStringLiteral(" Y"));
-    auto *placeDefault = control<QPushButton>(place, QStringLiteral("窗口移动默认"), 326, 20, 40, 20, QStringLiteral("默认"));
-    auto *placeRestore = control<QPushButton>(place, QStringLiteral("窗口移动还原"), 326, 55, 40, 20, QStringLiteral("还原"));
+    auto *placeDefault = spoken(control<QPushButton>(place, QStringLiteral("窗口移动默认"), 326, 20, 40, 20,
+                                                     QStringLiteral("默认")),
+                                QStringLiteral("窗口位置：默认"));
+    auto *placeRestore = spoken(control<QPushButton>(place, QStringLiteral("窗口移动还原"), 326, 55, 40, 20,
+                                                     QStringLiteral("还原")),
+                                QStringLiteral("窗口位置：还原"));
 
     auto *save = control<QPushButton>(this, QStringLiteral("窗口保存"), 297, 241, 70, 35, QStringLiteral("窗口保存"));
 
     auto *alpha = control<QGroupBox>(this, QStringLiteral("分组框10"), 8, 232, 248, 47, QStringLiteral("窗口透明度"));
     control<QLabel>(alpha, QStringLiteral("标签27"), 8, 19, 84, 16, QStringLiteral("窗口透明度→"));
-    m_opacity = control<QComboBox>(alpha, QStringLiteral("透明度组合框"), 93, 18, 50, 18);
+    m_opacity = spoken(control<QComboBox>(alpha, QStringLiteral("透明度组合框"), 93, 18, 50, 18),
+                       QStringLiteral("窗口透明度"));
     m_opacity->setEditable(true);
     m_opacity->addItems({QStringLiteral("250"), QStringLiteral("230"), QStringLiteral("200"), QStringLiteral("180"),
                          QStringLiteral("150"), QStringLiteral("120"), QStringLiteral("100"), QStringLiteral("80"),
                          QStringLiteral("50"), QStringLiteral("20")});
     m_opacity->setCurrentText(QStringLiteral("150"));
-    auto *saveAlpha = control<QPushButton>(alpha, QStringLiteral("透明度保存"), 153, 12, 80, 29, QStringLiteral("←保存透明度"));
+    auto *saveAlpha = spoken(control<QPushButton>(alpha, QStringLiteral("透明度保存"), 153, 12, 80, 29,
+                                                  QStringLiteral("←保存透明度")),
+                             QStringLiteral("保存透明度"));
 
     // Only a user's move reaches these: code sets slider positions with signals blocked.
     connect(m_width, &QSlider::valueChanged, this, [this](int v) {

@@ -6,6 +6,7 @@
 #include "core/platform/fake/fakedialogs.h"
 #include "core/platform/fake/fakepoweroff.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void shutdownButtons();
     void browseFillsThePathOnlyWhenAFileIsChosen();
     void labelsShowTheStoredMoments();
+    void keyboardOrderAndSpokenNames();
 };
 
 void TimedPageTest::controlsAndCaptions_data()
@@ -185,6 +187,36 @@ void TimedPageTest::labelsShowTheStoredMoments()
     r.page();
     QTRY_COMPARE_WITH_TIMEOUT(r.label(u"闹钟时间"_qs), u"闹钟时间:2020年4月6日13时"_qs, 1500);
     QCOMPARE(r.label(u"关机时间标签"_qs), u"关机时间:2020年4月6日14时"_qs);
+}
+
+
+void TimedPageTest::keyboardOrderAndSpokenNames()
+{
+    Rig r;
+    TimedPage &page = r.page();
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    // Row by row, left to right; Tab passes over a button that is disabled.
+    QStringList order;
+    for (const char16_t *name : {u"闹钟时间编辑框", u"编辑框_铃声路径", u"浏览", u"编辑框_闹钟提示信息", u"开启闹钟",
+                                 u"停止闹钟", u"编辑框4", u"定时关机时间编辑框", u"保存定时关机", u"取消关机"})
+        if (r.get<QWidget>(QString::fromUtf16(name))->isEnabled())
+            order << QString::fromUtf16(name);
+    r.get<QWidget>(order.first())->setFocus(Qt::TabFocusReason);
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, order);
+    // Every box says what it is for, not what the group around it is called.
+    const QList<std::pair<const char16_t *, const char16_t *>> names{
+        {u"闹钟时间编辑框", u"闹钟时间"},         {u"编辑框_铃声路径", u"铃声文件"},
+        {u"浏览", u"选择铃声文件"},               {u"编辑框_闹钟提示信息", u"闹钟提示信息"},
+        {u"编辑框4", u"闹钟与定时关机说明"},     {u"定时关机时间编辑框", u"关机时间"}};
+    for (const auto &[name, spoken] : names)
+        QCOMPARE(r.get<QWidget>(QString::fromUtf16(name))->accessibleName(), QString::fromUtf16(spoken));
 }
 
 QTEST_MAIN(TimedPageTest)

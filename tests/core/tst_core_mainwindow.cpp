@@ -9,6 +9,7 @@
 
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -223,18 +224,58 @@ private Q_SLOTS:
         r.w->menu()->hide();
     }
 
-    void trayCodes()
+    // Clicks on the tray icon as the two kinds of tray deliver them; 0 stands for a pause longer
+    // than the double-click time.
+    void trayClicks_data()
     {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<int>("hides");
+        QTest::addColumn<bool>("visible");
+        const int L = TrayIcon::LeftUp, D = TrayIcon::DoubleClick;
+        QTest::newRow("one click hides") << QList<int>{L} << 1 << false;
+        QTest::newRow("double click, XEmbed") << QList<int>{L, L, D} << 0 << true;
+        QTest::newRow("double click, two activations") << QList<int>{L, L} << 0 << true;
+        QTest::newRow("double click code alone") << QList<int>{L, D} << 0 << true;
+        QTest::newRow("two clicks apart") << QList<int>{L, 0, L} << 1 << true;
+        QTest::newRow("double click, then a click") << QList<int>{L, L, D, 0, L} << 1 << false;
+    }
+
+    void trayClicks()
+    {
+        QFETCH(QList<int>, codes);
+        QFETCH(int, hides);
+        QFETCH(bool, visible);
         Rig r(path());
         r.w->move(70, 80);
         r.w->show();
-        r.tray.send(TrayIcon::LeftUp);
-        QVERIFY(!r.w->isVisible());
-        r.tray.send(TrayIcon::DoubleClick);
-        QVERIFY(!r.w->isVisible());
-        r.tray.send(TrayIcon::LeftUp);
-        QVERIFY(r.w->isVisible());
+        struct HideCounter : QObject {
+            int hides = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                hides += e->type() == QEvent::Hide;
+                return false;
+            }
+        } counter;
+        r.w->installEventFilter(&counter);
+        const int pause = QGuiApplication::styleHints()->mouseDoubleClickInterval() * 2 + 300;
+        for (int code : codes) {
+            if (code)
+                r.tray.send(code);
+            else
+                QTest::qWait(pause);
+        }
+        QTest::qWait(pause);
+        QCOMPARE(counter.hides, hides);
+        QCOMPARE(r.w->isVisible(), visible);
         QCOMPARE(r.w->pos(), QPoint(70, 80));
+    }
+
+    void trayMenu()
+    {
+        Rig r(path());
+        r.w->show();
+        // The tray gets the clock's own menu, so both show the same items and marks.
+        QCOMPARE(r.tray.menu, r.w->menu());
         r.tray.send(TrayIcon::RightUp);
         QTRY_VERIFY(r.w->menu()->isVisible());
         r.w->menu()->hide();

@@ -29,9 +29,10 @@ def wait_for(predicate, timeout=10.0, step=0.1, what="condition"):
 
 
 class Desktop:
-    def __init__(self, binary, tray=True, compositor=True, size="1280x800", accessibility=False):
+    def __init__(self, binary, tray=True, compositor=True, size="1280x800", accessibility=False, session_bus=False):
         self.binary = os.path.abspath(binary)
         self.accessibility = accessibility
+        self.session_bus = session_bus or accessibility
         self.tray = tray
         self.compositor = compositor
         self.size = size
@@ -41,10 +42,11 @@ class Desktop:
 
     # -- lifecycle -------------------------------------------------------------------------
     def __enter__(self):
+        # A desktop that fails to come up still stops what it started.
         try:
             return self._start()
         except BaseException:
-            self.__exit__()  # what did start must not outlive the test
+            self.__exit__(None, None, None)
             raise
 
     def _start(self):
@@ -65,9 +67,11 @@ class Desktop:
         os.makedirs(self.env["HOME"], exist_ok=True)
         self.spawn(["openbox"])
         wait_for(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).find("window id") >= 0,
-                 what="window manager")
+                 30, what="window manager")
         if self.compositor:
             self.spawn(["xcompmgr"])
+        if self.session_bus:
+            self._start_session_bus()
         if self.accessibility:
             self._start_accessibility()
         if self.tray:
@@ -88,14 +92,17 @@ class Desktop:
                 p.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def _start_accessibility(self):
-        """A private session bus with the AT-SPI bus on it, so this test can read the screen the
-        way a screen reader does. The program finds the AT-SPI bus through the session bus."""
+    def _start_session_bus(self):
+        """A private session bus, so the program meets only the services this test starts."""
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.procs.append(bus)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
         bus.stdout.close()  # it prints nothing after the address
+
+    def _start_accessibility(self):
+        """The AT-SPI bus on the private session bus, so this test can read the screen the way a
+        screen reader does. The program finds the AT-SPI bus through the session bus."""
         self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         time.sleep(0.5)
@@ -173,6 +180,19 @@ class Desktop:
     def key(self, win, *keys):
         self.run(["xdotool", "windowactivate", "--sync", win], check=False)
         self.run(["xdotool", "key", "--clearmodifiers", *keys])
+
+    def watch_unmaps(self, win):
+        """Starts recording the window's structure events; the returned function stops it and
+        tells how often the window was unmapped (hidden), however briefly."""
+        p = subprocess.Popen(["xev", "-id", win, "-event", "structure"], env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+        self.procs.append(p)
+        time.sleep(0.5)  # xev selects the events once it runs
+
+        def stop():
+            p.terminate()
+            return p.communicate(timeout=10)[0].count("UnmapNotify")
+        return stop
 
     def screenshot(self, path=None):
         path = path or os.path.join(self.tmp, f"shot-{time.monotonic_ns()}.png")

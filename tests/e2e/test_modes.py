@@ -172,13 +172,19 @@ class ModesTest(unittest.TestCase):
     def test_tray_left_click_hides_and_shows_in_place(self):
         with Desktop(BINARY) as d:
             _, _, win = self.clock(d)
+            unmaps = d.watch_unmaps(win)
             d.run(["xdotool", "mousemove", *TRAY_ICON, "click", "1"])
             wait_for(lambda: d.windows(CLOCK) == [], what="window hidden")
-            time.sleep(1.0)  # two quick clicks would be a double click, which does nothing
+            time.sleep(1.0)  # two quick clicks would be a double click
             d.run(["xdotool", "click", "1"])
             wait_for(lambda: d.windows(CLOCK) == [win], what="window shown")
             wait_for(lambda: d.geometry(win) == (510, 10, 400, 110), what="same place")
-
+            # A double click leaves the window as it was, without hiding it in between.
+            time.sleep(1.0)
+            d.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
+            time.sleep(2.0)
+            self.assertEqual(d.windows(CLOCK), [win])
+            self.assertEqual(unmaps(), 1, "only the first click hides the window")
 
 if __name__ == "__main__":
     BINARY = binary_from_argv()

@@ -16,11 +16,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +164,11 @@ private Q_SLOTS:
     void autostart();
     void colourSampleAndPick();
     void openFromTheMenu();
+    void escapeCloses_data();
+    void escapeCloses();
+    void focusStartsOnTheFirstControl();
+    void tabOrderFollowsTheLayout_data();
+    void tabOrderFollowsTheLayout();
 };
 
 void SettingsWindowTest::layout()
@@ -791,6 +798,141 @@ void SettingsWindowTest::openFromTheMenu()
     item->trigger();
     QCOMPARE(created, 2);
     QCOMPARE(box(opener.window(), QStringLiteral("输入城市编辑框"))->text(), QStringLiteral("广州"));
+}
+
+namespace {
+
+// Shows the window as the active one, as a user who opened it meets it.
+void showActive(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+bool isContainer(const QWidget *w)
+{
+    return qobject_cast<const QGroupBox *>(w) || qobject_cast<const QStackedWidget *>(w->parentWidget());
+}
+
+// The control a focused widget belongs to (an editable combo box focuses its inner line edit).
+QWidget *controlOf(QWidget *w)
+{
+    while (w && w->parentWidget() && !isContainer(w->parentWidget()))
+        w = w->parentWidget();
+    return w;
+}
+
+// Whether a reader of the page meets b after a: b stands in the same row further right, or in a
+// lower row. Controls in different group boxes are compared by the boxes they stand in.
+bool readsAfter(QWidget *a, QWidget *b)
+{
+    while (a->parentWidget() != b->parentWidget()) {
+        if (a->parentWidget()->isAncestorOf(b))
+            b = b->parentWidget();
+        else
+            a = a->parentWidget();
+    }
+    const QRect ra = a->geometry(), rb = b->geometry();
+    const int overlap = std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top());
+    if (overlap > std::min(ra.height(), rb.height()) / 2)
+        return rb.x() > ra.x();
+    return rb.y() > ra.y();
+}
+
+} // namespace
+
+void SettingsWindowTest::escapeCloses_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("edit box") << 0 << QStringLiteral("时间字号编辑框");
+    QTest::newRow("check box") << 0 << QStringLiteral("选择框5");
+    QTest::newRow("colour picker") << 0 << QStringLiteral("颜色选择器1");
+    QTest::newRow("slider") << 1 << QStringLiteral("滑块条3");
+    QTest::newRow("editable combo box") << 1 << QStringLiteral("透明度组合框");
+    QTest::newRow("radio button") << 2 << QStringLiteral("时间单选框");
+    QTest::newRow("read-only text") << 4 << QStringLiteral("编辑框13");
+    QTest::newRow("multi-line edit box") << 5 << QStringLiteral("编辑框_备忘录");
+    QTest::newRow("tab bar") << 1 << QString();
+}
+
+void SettingsWindowTest::escapeCloses()
+{
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    Fixture f;
+    auto w = f.open(timedStandIn());
+    showActive(w.get());
+    w->pages()->setCurrentIndex(page);
+    QWidget *target = control.isEmpty() ? static_cast<QWidget *>(w->pages()->tabBar()) : find<QWidget>(w.get(), control);
+    target->setFocus(Qt::TabFocusReason);
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(target == QApplication::focusWidget() || target->isAncestorOf(QApplication::focusWidget()));
+    const QString before = box(w.get(), QStringLiteral("时间字号编辑框"))->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    // Closing is all Escape does: nothing typed or stored changes.
+    QCOMPARE(box(w.get(), QStringLiteral("时间字号编辑框"))->text(), before);
+}
+
+void SettingsWindowTest::focusStartsOnTheFirstControl()
+{
+    Fixture f;
+    auto w = f.open(timedStandIn());
+    showActive(w.get());
+    QCOMPARE(QApplication::focusWidget(), find<QWidget>(w.get(), QStringLiteral("时间字号编辑框")));
+    // Typing right away replaces the size, as after tabbing into the box.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("36"));
+    QCOMPARE(box(w.get(), QStringLiteral("时间字号编辑框"))->text(), QStringLiteral("36"));
+}
+
+void SettingsWindowTest::tabOrderFollowsTheLayout_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("first");
+    QTest::newRow(" 界面 ") << 0 << QStringLiteral("时间字号编辑框");
+    QTest::newRow(" 窗口 ") << 1 << QStringLiteral("滑块条3");
+    QTest::newRow(" 配件 ") << 2 << QStringLiteral("滑块条6");
+    QTest::newRow(" 关于 ") << 4 << QStringLiteral("编辑框13");
+    QTest::newRow("备忘录") << 5 << QStringLiteral("编辑框_备忘录");
+}
+
+void SettingsWindowTest::tabOrderFollowsTheLayout()
+{
+    QFETCH(int, page);
+    QFETCH(QString, first);
+    Fixture f;
+    auto w = f.open(timedStandIn());
+    showActive(w.get());
+    w->pages()->setCurrentIndex(page);
+    QWidget *pageWidget = w->pages()->currentWidget();
+    QSet<QWidget *> expected;
+    for (QWidget *c : pageWidget->findChildren<QWidget *>()) {
+        // Of a group of radio buttons, Tab stops at the checked one; the arrow keys choose.
+        auto *radio = qobject_cast<QRadioButton *>(c);
+        if ((c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && c->isVisibleTo(w.get()) && c->isEnabled() &&
+            controlOf(c) == c && !(radio && !radio->isChecked()))
+            expected << c;
+    }
+
+    // From the tab bar, Tab walks into the page and through it.
+    w->pages()->tabBar()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> visited;
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *c = controlOf(QApplication::focusWidget());
+        if (!pageWidget->isAncestorOf(c))
+            break;
+        QVERIFY2(!visited.contains(c), qPrintable(c->objectName() + QStringLiteral(" visited twice")));
+        visited << c;
+    }
+    QVERIFY(!visited.isEmpty());
+    QCOMPARE(visited.first()->objectName(), first);
+    QCOMPARE(QSet<QWidget *>(visited.begin(), visited.end()), expected);
+    for (qsizetype i = 1; i < visited.size(); ++i)
+        QVERIFY2(readsAfter(visited[i - 1], visited[i]),
+                 qPrintable(visited[i - 1]->objectName() + QStringLiteral(" → ") + visited[i]->objectName()));
 }
 
 QTEST_MAIN(SettingsWindowTest)

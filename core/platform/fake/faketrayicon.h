@@ -12,6 +12,7 @@ public:
         iconSize = icon.availableSizes().value(0);
     }
     void remove() override { shown = false; }
+    void setMenu(QMenu *m) override { menu = m; }
     void send(int code)
     {
         if (onEvent)
@@ -20,6 +21,7 @@ public:
     bool shown = false;
     QString tip;
     QSize iconSize;
+    QMenu *menu = nullptr;
 };
 
 } // namespace hv

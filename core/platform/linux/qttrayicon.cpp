@@ -1,5 +1,6 @@
 #include "core/platform/linux/qttrayicon.h"
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace hv {
@@ -11,7 +12,12 @@ QtTrayIcon::QtTrayIcon() : m_icon(new QSystemTrayIcon(this))
         switch (r) {
         case QSystemTrayIcon::Trigger: code = LeftUp; break;
         case QSystemTrayIcon::DoubleClick: code = DoubleClick; break;
-        case QSystemTrayIcon::Context: code = RightUp; break;
+        case QSystemTrayIcon::Context:
+            // An XEmbed icon has already opened its menu. A host that asks for the menu instead of
+            // drawing the exported one gets it at the pointer.
+            if (!m_menu || !m_menu->isVisible())
+                code = RightUp;
+            break;
         default: break;
         }
         if (code && onEvent)
@@ -31,6 +37,12 @@ void QtTrayIcon::show(const QIcon &icon, const QString &tip)
 void QtTrayIcon::remove()
 {
     m_icon->hide();
+}
+
+void QtTrayIcon::setMenu(QMenu *menu)
+{
+    m_menu = menu;
+    m_icon->setContextMenu(menu);
 }
 
 } // namespace hv

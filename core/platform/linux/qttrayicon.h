@@ -1,11 +1,14 @@
 #pragma once
 #include "core/platform/trayicon.h"
 #include <QObject>
+#include <QPointer>
 
 class QSystemTrayIcon;
 
 namespace hv {
 
+// Qt's tray icon: an XEmbed icon, or a StatusNotifierItem whose menu is exported over
+// com.canonical.dbusmenu when a watcher is on the session bus.
 class QtTrayIcon : public QObject, public TrayIcon {
     Q_OBJECT
 public:
@@ -13,9 +16,11 @@ public:
     ~QtTrayIcon() override;
     void show(const QIcon &icon, const QString &tip) override;
     void remove() override;
+    void setMenu(QMenu *menu) override;
 
 private:
     QSystemTrayIcon *m_icon;
+    QPointer<QMenu> m_menu;
 };
 
 } // namespace hv
