@@ -8,6 +8,7 @@
 #include "core/clockfaceelement.h"
 #include "core/commandline.h"
 #include "core/configfile.h"
+#include "core/displaychoice.h"
 #include "core/fonts.h"
 #include "core/mainwindow.h"
 #include "core/platform/linux/curlhttptransport.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
             return cl.exitCode;
         }
     }
+    applyDisplayChoice();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("horavox"));
     app.setDesktopFileName(appId());

@@ -20,6 +20,7 @@
 #include <QScopedValueRollback>
 #include <QStyleHints>
 #include <QWindow>
+#include <utility>
 
 namespace hv {
 
@@ -374,6 +375,14 @@ void MainWindow::paintEvent(QPaintEvent *)
     p.fillRect(rect(), colourFromBgr(m_backgroundBgr));
     if (!m_picture.isNull())
         p.drawPixmap(0, 0, m_picture); // at the top-left corner, natural size
+    if (std::exchange(m_shapeAfterExpose, false)) {
+        // A window manager copies the input region to its frame only when told of a change, not
+        // when it takes the window on; the first paint comes after it has.
+        QTimer::singleShot(0, this, [this] {
+            m_appliedShape.reset();
+            applyShapeMask();
+        });
+    }
 }
 
 void MainWindow::showEvent(QShowEvent *)
@@ -381,6 +390,7 @@ void MainWindow::showEvent(QShowEvent *)
     // Showing re-applies the widget's own window flags after this event; put the modes' flags
     // back once the window is on screen.
     QTimer::singleShot(0, this, [this] { renderModes(m_modes.state()); });
+    m_shapeAfterExpose = true;
 }
 
 void MainWindow::resizeEvent(QResizeEvent *)
@@ -404,10 +414,6 @@ void MainWindow::syncRealPosition()
         return;
     if (const auto real = realWindowPosition(this); real && *real != pos())
         move(*real);
-    // A window manager copies the input region to its frame only when told of a change, not
-    // when it takes the window on: say it again once it has.
-    m_appliedShape.reset();
-    applyShapeMask();
 }
 
 void MainWindow::toggleShown()
@@ -434,6 +440,11 @@ void MainWindow::dragWindow(const QPoint &globalPressPos, const QPoint &windowPr
     // The press itself says where the window really is, should Qt's idea of it still be stale.
     // The move is done here: Qt 6.4's system move lands the window far from the pointer whenever
     // that idea is off.
+    if (windowManagerMovesWindows()) {
+        if (QWindow *w = windowHandle())
+            w->startSystemMove();
+        return;
+    }
     const QPoint origin = globalPressPos - windowPressPos;
     if (pos() != origin)
         move(origin);

@@ -134,6 +134,7 @@ private:
     bool m_inShapeMask = false;
     std::optional<WindowShape> m_appliedShape; // what the window system was last given
     WId m_shapedWinId = 0;
+    bool m_shapeAfterExpose = false;
 };
 
 } // namespace hv

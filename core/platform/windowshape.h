@@ -22,3 +22,11 @@ struct WindowShape {
 bool applyWindowShape(QWidget *window, const WindowShape &shape, const std::optional<WindowShape> &before);
 
 } // namespace hv
+
+namespace hv {
+
+// True where the window manager must move the window (a pointer grab cannot work there, as on
+// Wayland); on X11 the clock drags itself.
+bool windowManagerMovesWindows();
+
+} // namespace hv

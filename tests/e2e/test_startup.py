@@ -2,6 +2,7 @@
 import filecmp
 import os
 import re
+import subprocess
 import time
 import unittest
 
@@ -87,6 +88,24 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(exited(third), 0)
             wait_for(lambda: d.windows("^语音报时$") == [win], what="window shown again")
             self.assertIsNone(first.poll())
+
+    def test_wayland_session_runs_through_xwayland(self):
+        """In a Wayland session the clock asks for X11 (here the test's X server stands in for
+        XWayland), so its stored place holds, and says so once."""
+        with Desktop(BINARY) as d:
+            prog = d.program_dir()
+            env = dict(d.env, WAYLAND_DISPLAY="wayland-horavox-test", XDG_SESSION_TYPE="wayland")
+            env.pop("QT_QPA_PLATFORM")
+            with open(os.path.join(d.tmp, "stderr.txt"), "w+") as log:
+                clock = subprocess.Popen([os.path.join(prog, "horavox")], env=env, stdout=subprocess.DEVNULL,
+                                         stderr=log)
+                d.procs.append(clock)
+                win = d.wait_window("^语音报时$")
+                wait_for(lambda: d.geometry(win) == (510, 10, 400, 110), what="window at its stored place")
+                time.sleep(1.5)
+                log.seek(0)
+                said = [line for line in log.read().splitlines() if "XWayland" in line]
+            self.assertEqual(len(said), 1, said)
 
     def test_hand_edited_garbage_starts_and_stays_small(self):
         with open(DEFAULT_INI, "rb") as f:

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <utility>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <atomic>
@@ -333,7 +334,11 @@ bool SdlAudioOutput::Impl::open()
     bool ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
               sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
     if (!ok) {
-        qCInfo(lcAudio) << "no sound device, playing silently:" << sdl->SDL_GetError();
+        // Said once a run: the device is tried again at every sound.
+        static bool told = false;
+        if (!std::exchange(told, true))
+            qCWarning(lcAudio, "no sound device (%s): chimes and speech play silently until one opens",
+                      sdl->SDL_GetError());
         if (sdl->SDL_WasInit(SDL_INIT_AUDIO))
             sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         // Silent, but paced in real time, so sequences keep their timing. The next opening tries

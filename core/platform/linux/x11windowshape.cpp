@@ -63,3 +63,12 @@ bool applyWindowShape(QWidget *window, const WindowShape &shape, const std::opti
 }
 
 } // namespace hv
+
+namespace hv {
+
+bool windowManagerMovesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace hv
