@@ -1,12 +1,21 @@
 #include "core/configfile.h"
 #include "core/inifile.h"
+#include "core/platform/files.h"
 #include "core/textutil.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace hv;
+
+Q_DECLARE_METATYPE(hv::FileStep)
 
 namespace {
 QByteArray gbk(const char *utf8)
@@ -25,6 +34,79 @@ void spit(const QString &path, const QByteArray &b)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(b);
 }
+QStringList leftovers(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("install.ini.*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A small tmpfs of its own, mounted in a private mount namespace of this thread so nothing
+// outside the test sees it. Needs root (CI runs as root); otherwise the test says why it skips.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString &where) : m_where(where)
+    {
+        if (geteuid() != 0) {
+            m_why = QStringLiteral("mounting a file system needs root");
+            return;
+        }
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            m_why = QStringLiteral("no private mount namespace: ") + QString::fromLocal8Bit(strerror(errno));
+            return;
+        }
+        QDir().mkpath(where);
+        if (mount("tmpfs", QFile::encodeName(where).constData(), "tmpfs", 0, "size=64k") != 0) {
+            m_why = QStringLiteral("tmpfs mount failed: ") + QString::fromLocal8Bit(strerror(errno));
+            return;
+        }
+        m_mounted = true;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            umount2(QFile::encodeName(m_where).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+    // Fills the rest of the file system the way dd does, until the kernel says ENOSPC.
+    bool fill() const
+    {
+        QFile f(m_where + QStringLiteral("/filler"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(512, 'x');
+        while (f.write(block) > 0) {
+        }
+        return true;
+    }
+
+private:
+    QString m_where;
+    QString m_why;
+    bool m_mounted = false;
+};
+
+// Files may not grow past `bytes` while this lives: the kernel cuts writes short (EFBIG), as
+// a disk that fills up in the middle of a write does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lim = m_old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 } // namespace
 
 class IniFileTest : public QObject {
@@ -127,6 +209,73 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(blocked).isDir());
         QVERIFY(!IniFile(m_dir.filePath(QStringLiteral("no/such/dir/x.ini")))
                      .write(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v")));
+    }
+
+    void diskFullKeepsOldFile()
+    {
+        // The first write at start-up on a full disk used to leave an empty install.ini,
+        // which then reads every switch as on.
+        const QString where = m_dir.filePath(QStringLiteral("full"));
+        SmallFileSystem fs(where);
+        if (!fs.mounted())
+            QSKIP(qPrintable(fs.why()));
+        const QString ini = where + QStringLiteral("/install.ini");
+        ConfigFile c(ini);
+        QVERIFY(c.writeDefaults());
+        QVERIFY(fs.fill());
+        QVERIFY(!c.writeSwitch(key::HalfHourChime, true));
+        QVERIFY(!c.write(key::Memo, QString(3000, u'x')));
+        QCOMPARE(slurp(ini), ConfigFile::defaultConfigText());
+        QVERIFY(!c.isOn(key::HalfHourChime));
+        QCOMPARE(leftovers(where), QStringList());
+    }
+
+    void shortWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<int>("valueBytes");
+        QTest::newRow("small write, cut at the flush") << 10;
+        QTest::newRow("write larger than any buffer") << 100000;
+    }
+    void shortWriteKeepsOldFile()
+    {
+        QFETCH(int, valueBytes);
+        ConfigFile c(path());
+        QVERIFY(c.writeDefaults());
+        {
+            FileSizeLimit limit(300);
+            QVERIFY(!c.write(key::City, QString(valueBytes, u'x')));
+        }
+        QCOMPARE(slurp(path()), ConfigFile::defaultConfigText());
+        QCOMPARE(c.text(key::City), QStringLiteral("广州"));
+        QCOMPARE(leftovers(m_dir.path()), QStringList());
+    }
+
+    void failedStepKeepsOldFile_data()
+    {
+        QTest::addColumn<FileStep>("step");
+        QTest::addColumn<int>("error");
+        QTest::newRow("no room for the temporary file") << FileStep::CreateTemp << ENOSPC;
+        QTest::newRow("disk full while writing") << FileStep::Write << ENOSPC;
+        QTest::newRow("sync fails") << FileStep::Sync << EIO;
+        QTest::newRow("close reports a lost write") << FileStep::Close << EIO;
+        QTest::newRow("rename fails") << FileStep::Rename << EIO;
+    }
+    void failedStepKeepsOldFile()
+    {
+        QFETCH(FileStep, step);
+        QFETCH(int, error);
+        ConfigFile c(path());
+        QVERIFY(c.writeDefaults());
+        setFileFaultForTesting([=](FileStep s) { return s == step ? error : 0; });
+        const bool written = c.writeSwitch(key::HalfHourChime, true);
+        setFileFaultForTesting({});
+        QVERIFY(!written);
+        QCOMPARE(slurp(path()), ConfigFile::defaultConfigText());
+        QVERIFY(!c.isOn(key::HalfHourChime));
+        QCOMPARE(leftovers(m_dir.path()), QStringList());
+        // The same write goes through once the fault is gone.
+        QVERIFY(c.writeSwitch(key::HalfHourChime, true));
+        QVERIFY(c.isOn(key::HalfHourChime));
     }
 
     void readSeesLatestWrite()
