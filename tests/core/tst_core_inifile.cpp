@@ -10,7 +10,9 @@
 #include <csignal>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace hv;
@@ -33,6 +35,12 @@ void spit(const QString &path, const QByteArray &b)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(b);
+}
+ino_t inodeOf(const QString &path)
+{
+    struct stat st{};
+    stat(QFile::encodeName(path).constData(), &st);
+    return st.st_ino;
 }
 QStringList leftovers(const QString &dir)
 {
@@ -83,6 +91,45 @@ private:
     QString m_where;
     QString m_why;
     bool m_mounted = false;
+};
+
+// File checks as an ordinary user. Permission bits do not bind root, and CI runs as root: there
+// this thread's file-system identity becomes nobody's while the object lives.
+class AsOrdinaryUser {
+public:
+    static constexpr uid_t Nobody = 65534;
+    AsOrdinaryUser()
+    {
+        if (geteuid() != 0)
+            return;
+        setfsgid(Nobody);
+        setfsuid(Nobody);
+        m_switched = true;
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_switched) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+    }
+    bool ok() const { return geteuid() != 0 || currentFsuid() == Nobody; }
+    // A fixture file or folder the ordinary user owns.
+    static bool own(const QString &path, mode_t mode)
+    {
+        const QByteArray p = QFile::encodeName(path);
+        if (geteuid() == 0 && chown(p.constData(), Nobody, Nobody) != 0)
+            return false;
+        return chmod(p.constData(), mode) == 0;
+    }
+
+private:
+    static uid_t currentFsuid()
+    {
+        const int current = setfsuid(uid_t(-1)); // an invalid id changes nothing and tells the current one
+        return uid_t(current);
+    }
+    bool m_switched = false;
 };
 
 // Files may not grow past `bytes` while this lives: the kernel cuts writes short (EFBIG), as
@@ -276,6 +323,41 @@ private Q_SLOTS:
         // The same write goes through once the fault is gone.
         QVERIFY(c.writeSwitch(key::HalfHourChime, true));
         QVERIFY(c.isOn(key::HalfHourChime));
+    }
+
+    void readOnlyFolderRewritesInPlace()
+    {
+        // No temporary file can go beside install.ini, but the file itself may be written.
+        const QString folder = m_dir.filePath(QStringLiteral("readonly"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ReadOther | QFile::ExeOther));
+        const QString ini = folder + QStringLiteral("/install.ini");
+        spit(ini, ConfigFile::defaultConfigText());
+        QVERIFY(AsOrdinaryUser::own(ini, 0644));
+        QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        const auto inode = inodeOf(ini);
+        ConfigFile c(ini);
+        bool written = false;
+        QString readBack;
+        {
+            AsOrdinaryUser user;
+            if (!user.ok())
+                QSKIP("cannot take an ordinary user's file-system identity");
+            written = c.write(key::Memo, QStringLiteral("一行更长的备忘录，比原来的长"));
+            readBack = c.text(key::Memo);
+            // Shorter than before: the old tail must not survive.
+            QVERIFY(c.write(key::City, QStringLiteral("北")));
+        }
+        chmod(QFile::encodeName(folder).constData(), 0755);
+        QVERIFY(written);
+        QCOMPARE(readBack, QStringLiteral("一行更长的备忘录，比原来的长"));
+        QCOMPARE(inodeOf(ini), inode);
+        QByteArray expected = ConfigFile::defaultConfigText();
+        expected.replace(gbk("备忘录=写入信息!!!"), gbk("备忘录=一行更长的备忘录，比原来的长"));
+        expected.replace(gbk("城市=广州"), gbk("城市=北"));
+        QCOMPARE(slurp(ini), expected);
+        QCOMPARE(leftovers(folder), QStringList());
     }
 
     void readSeesLatestWrite()
