@@ -3,7 +3,11 @@
 #include "core/platform/programdir.h"
 #include "core/textutil.h"
 
+#include <QDir>
 #include <QList>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcIni, "horavox.config", QtWarningMsg)
 
 namespace hv {
 
@@ -109,7 +113,7 @@ QByteArray joinLines(const QList<Line> &lines)
 
 QString IniFile::read(const QString &section, const QString &key) const
 {
-    const Found f = locate(splitLines(readFileBytes(m_path)), section, key);
+    const Found f = locate(splitLines(readFile(m_path, MaxFileBytes).bytes), section, key);
     if (f.keyLine < 0)
         return {};
     return leftGbkBytes(f.value, MaxValueBytes);
@@ -123,7 +127,13 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     const QByteArray entry = toGbk(trimBlanks(key) + u'=' + v);
     const QByteArray crlf("\r\n");
 
-    QList<Line> lines = splitLines(readFileBytes(m_path));
+    const FileContents old = readFile(m_path, MaxFileBytes);
+    // Taking a file we cannot read for an empty one would replace it with a single key.
+    if (old.state == FileState::Unreadable) {
+        qCWarning(lcIni, "%s cannot be read, so it is left as it is", qPrintable(QDir::toNativeSeparators(m_path)));
+        return false;
+    }
+    QList<Line> lines = splitLines(old.bytes);
     const Found f = locate(lines, section, key);
     if (f.keyLine >= 0) {
         lines[f.keyLine].body = entry;

@@ -10,12 +10,15 @@ namespace hv {
 class IniFile {
 public:
     static constexpr int MaxValueBytes = 10239;
+    // A larger file is treated as unreadable.
+    static constexpr qint64 MaxFileBytes = qint64(1) << 30;
 
     explicit IniFile(QString path) : m_path(std::move(path)) {}
     const QString &path() const { return m_path; }
 
     QString read(const QString &section, const QString &key) const;
-    // False when the file could not be replaced; the old file is then left as it was.
+    // False when the file could not be replaced, or exists but cannot be read; the old file is
+    // then left as it was.
     bool write(const QString &section, const QString &key, const QString &value) const;
 
 private:

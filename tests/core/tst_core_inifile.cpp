@@ -360,6 +360,33 @@ private Q_SLOTS:
         QCOMPARE(leftovers(folder), QStringList());
     }
 
+    void unreadableFileIsNeverRewritten()
+    {
+        // A write-only install.ini (mode 200) must not be taken for an empty one.
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ReadOther | QFile::ExeOther));
+        const QString folder = m_dir.filePath(QStringLiteral("writeonly"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(AsOrdinaryUser::own(folder, 0755));
+        const QString ini = folder + QStringLiteral("/install.ini");
+        spit(ini, ConfigFile::defaultConfigText());
+        QVERIFY(AsOrdinaryUser::own(ini, 0200));
+        ConfigFile c(ini);
+        bool written = true;
+        QString value;
+        {
+            AsOrdinaryUser user;
+            if (!user.ok())
+                QSKIP("cannot take an ordinary user's file-system identity");
+            written = c.writeSwitch(key::AlwaysOnTop, false);
+            value = c.text(key::City);
+        }
+        QVERIFY(!written);
+        QCOMPARE(value, QString());
+        QCOMPARE(slurp(ini), ConfigFile::defaultConfigText());
+        QCOMPARE(leftovers(folder), QStringList());
+    }
+
     void readSeesLatestWrite()
     {
         IniFile a(path()), b(path());
