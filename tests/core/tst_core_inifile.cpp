@@ -387,6 +387,57 @@ private Q_SLOTS:
         QCOMPARE(leftovers(folder), QStringList());
     }
 
+    void writeLeftoversRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("temporary of an interrupted replace") << "install.ini.aBcDeF" << true;
+        QTest::newRow("another one") << "install.ini.QkZpWm" << true;
+        QTest::newRow("user's copy in lower case") << "install.ini.backup" << false;
+        QTest::newRow("user's copy capitalised") << "install.ini.Backup" << false;
+        QTest::newRow("user's copy in capitals") << "install.ini.BACKUP" << false;
+        QTest::newRow("digits") << "install.ini.old123" << false;
+        QTest::newRow("shorter") << "install.ini.bAk" << false;
+        QTest::newRow("longer") << "install.ini.aBcDeFg" << false;
+        QTest::newRow("another file's temporary") << "other.ini.aBcDeF" << false;
+    }
+    void writeLeftoversRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        const QString folder = m_dir.filePath(QStringLiteral("leftovers"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const QString ini = folder + QStringLiteral("/install.ini");
+        spit(ini, "[s]\r\n");
+        spit(folder + u'/' + name, "[s]\r\n");
+        QCOMPARE(removeWriteLeftovers(ini), removed ? 1 : 0);
+        QCOMPARE(QFile::exists(folder + u'/' + name), !removed);
+        QVERIFY(QFile::exists(ini));
+    }
+
+    void writeLeftoversNeverFollowed()
+    {
+        // Only plain files of our own: a link (and what it points to), a folder or another
+        // user's file of that name stay.
+        const QString folder = m_dir.filePath(QStringLiteral("others"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/install.ini.dIrEcT")));
+        const QString ini = folder + QStringLiteral("/install.ini");
+        const QString target = m_dir.filePath(QStringLiteral("precious"));
+        spit(target, "keep");
+        QVERIFY(QFile::link(target, folder + QStringLiteral("/install.ini.lInKed")));
+        QStringList expected{QStringLiteral("install.ini.lInKed")};
+        if (geteuid() == 0) {
+            spit(folder + QStringLiteral("/install.ini.oThErS"), "x");
+            QVERIFY(AsOrdinaryUser::own(folder + QStringLiteral("/install.ini.oThErS"), 0644));
+            expected << QStringLiteral("install.ini.oThErS");
+        }
+        QCOMPARE(removeWriteLeftovers(ini), 0);
+        QCOMPARE(leftovers(folder), expected);
+        QVERIFY(QFileInfo(folder + QStringLiteral("/install.ini.dIrEcT")).isDir());
+        QCOMPARE(slurp(target), QByteArray("keep"));
+    }
+
     void readSeesLatestWrite()
     {
         IniFile a(path()), b(path());
