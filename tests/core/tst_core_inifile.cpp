@@ -42,6 +42,91 @@ ino_t inodeOf(const QString &path)
     stat(QFile::encodeName(path).constData(), &st);
     return st.st_ino;
 }
+// Lines with their line ends, so a comparison sees every byte.
+QList<QByteArray> linesOf(const QByteArray &b)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (b[i] != '\r' && b[i] != '\n')
+            continue;
+        if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n')
+            ++i;
+        lines << b.mid(start, i + 1 - start);
+        start = i + 1;
+    }
+    if (start < b.size())
+        lines << b.mid(start);
+    return lines;
+}
+
+// Lines of `after` that are not in `before` at the same place, once the `changed` lines that a
+// write may replace or insert are set aside; empty when every other line kept every byte.
+QString untouchedLinesDiffer(const QList<QByteArray> &before, const QList<QByteArray> &after, int inserted)
+{
+    if (after.size() != before.size() + inserted)
+        return QStringLiteral("%1 lines became %2, expected %3 more").arg(before.size()).arg(after.size()).arg(inserted);
+    // One line may differ (the key's, or the one after which new lines went): find the first
+    // difference, skip the inserted or replaced lines there, the rest must be equal.
+    qsizetype i = 0;
+    while (i < before.size() && before[i] == after[i])
+        ++i;
+    const qsizetype skipBefore = inserted ? 0 : 1;
+    for (qsizetype j = i + skipBefore; j < before.size(); ++j) {
+        if (before[j] != after[j + inserted])
+            return QStringLiteral("line %1 changed: %2 -> %3")
+                .arg(j)
+                .arg(QString::fromLatin1(before[j].toHex(' ')), QString::fromLatin1(after[j + inserted].toHex(' ')));
+    }
+    return {};
+}
+
+// A file as people edit it by hand: odd bytes, mixed line ends, duplicates, stray text.
+QByteArray handEditedFile()
+{
+    return QByteArray("\xEF\xBB\xBF; saved by some editor\r\n") + "junk without equals \x80\xFF\r\n" +
+           gbk("[设置]\r\n") + gbk("城市 = 广州 \r\n") + gbk("备忘录=\u3000\u3000价格") + "\x80" + "5\xFF!\r\n" +
+           gbk("开启置顶=关\n") + "Abc=\x81\r\n" + gbk("空=\r") + "\t\r\n" + "nul=a" + QByteArray(1, '\0') + "b\r\n" +
+           gbk("[其他]\n") + "k=\xA2\xE3 \x81\x30\x81\x30\r\n" + gbk("[设置]\r\n城市=第二节不算\r\n[末]\r\n") + "last=no end";
+}
+const QList<QPair<QString, QString>> handEditedKeys = {
+    {QStringLiteral("设置"), QStringLiteral("城市")},   {QStringLiteral("设置"), QStringLiteral("备忘录")},
+    {QStringLiteral("设置"), QStringLiteral("开启置顶")}, {QStringLiteral("设置"), QStringLiteral("aBC")},
+    {QStringLiteral("设置"), QStringLiteral("空")},     {QStringLiteral("设置"), QStringLiteral("nul")},
+    {QStringLiteral("其他"), QStringLiteral("k")},      {QStringLiteral("末"), QStringLiteral("last")},
+};
+
+// A random text from the GBK repertoire, with the euro byte, full-width blanks and ASCII.
+QString randomGbkText(QRandomGenerator &rng, int maxChars)
+{
+    QByteArray b;
+    const int n = int(rng.bounded(maxChars + 1));
+    for (int i = 0; i < n; ++i) {
+        switch (rng.bounded(6)) {
+        case 0:
+            b += char(rng.bounded(0x20, 0x7F)); // printable ASCII, '=' and '[' included
+            break;
+        case 1:
+            b += '\x80';
+            break;
+        case 2:
+            b += "\xA1\xA1"; // U+3000
+            break;
+        default: {
+            const char lead = char(rng.bounded(0x81, 0xFF));
+            int trail = int(rng.bounded(0x40, 0xFF - 1));
+            if (trail >= 0x7F)
+                ++trail; // 0x7F is never a trail byte
+            b += lead;
+            b += char(trail);
+        }
+        }
+    }
+    const QString text = fromGbk(b);
+    Q_ASSERT(!text.contains(QChar::ReplacementCharacter));
+    return text;
+}
+
 QStringList leftovers(const QString &dir)
 {
     return QDir(dir).entryList({QStringLiteral("install.ini.*")}, QDir::Files | QDir::Hidden | QDir::System);
@@ -175,7 +260,9 @@ private Q_SLOTS:
         QTest::newRow("key without regard to case") << base << "设置" << "aBC" << "1";
         QTest::newRow("section without regard to case") << gbk("[Main]\r\nk=v\r\n") << "MAIN" << "K" << "v";
         QTest::newRow("blanks around name and value") << gbk("[ 设置 ]\r\n  城市 \t=  深圳  \r\n") << "设置" << "城市" << "深圳";
-        QTest::newRow("full-width blanks trimmed") << gbk("[设置]\r\n城市=\u3000深圳\u3000\r\n") << "设置" << "城市" << "深圳";
+        QTest::newRow("full-width blanks kept") << gbk("[设置]\r\n备忘录= \u3000\u3000缩进\u3000\t\r\n") << "设置" << "备忘录"
+                                                << QStringLiteral("\u3000\u3000缩进\u3000");
+        QTest::newRow("byte 0x80 is the euro sign") << QByteArray("[s]\r\nk=\x80 5\r\n") << "s" << "k" << "€ 5";
         QTest::newRow("everything after the first =") << gbk("[设置]\r\nk=a=b\r\n") << "设置" << "k" << "a=b";
         QTest::newRow("empty value") << gbk("[设置]\r\n开启置顶=\r\n") << "设置" << "开启置顶" << "";
         QTest::newRow("missing key") << base << "设置" << "窗口宽度" << "";
@@ -230,6 +317,10 @@ private Q_SLOTS:
                                                 << gbk("[s]\r\na=1\r\n[设置]\r\n城市=北京\r\n");
         QTest::newRow("missing file is created") << QByteArray() << "设置" << "城市" << "北京"
                                                  << gbk("[设置]\r\n城市=北京\r\n");
+        QTest::newRow("euro sign written as 0x80") << gbk("[s]\r\nk=1\r\n") << "s" << "k" << "€5"
+                                                   << QByteArray("[s]\r\nk=\x80" "5\r\n");
+        QTest::newRow("full-width indent kept") << gbk("[s]\r\n") << "s" << "k" << "\u3000\u3000a"
+                                                << gbk("[s]\r\nk=\u3000\u3000a\r\n");
         QTest::newRow("line breaks in a value stay on one line")
             << gbk("[s]\r\n") << "s" << "k" << "a\r\nb\nc" << gbk("[s]\r\nk=a#?b#?c\r\n");
     }
@@ -436,6 +527,90 @@ private Q_SLOTS:
         QCOMPARE(leftovers(folder), expected);
         QVERIFY(QFileInfo(folder + QStringLiteral("/install.ini.dIrEcT")).isDir());
         QCOMPARE(slurp(target), QByteArray("keep"));
+    }
+
+    void handEditedFileRoundTrip()
+    {
+        // Reading each value and writing it back changes no value, and no other line.
+        const QByteArray original = handEditedFile();
+        spit(path(), original);
+        IniFile ini(path());
+        QList<QString> values;
+        for (const auto &[section, key] : handEditedKeys)
+            values << ini.read(section, key);
+        QCOMPARE(values[0], QStringLiteral("广州"));
+        QCOMPARE(values[1], QStringLiteral("\u3000\u3000价格€5\uFFFD!"));
+        QCOMPARE(values[3], QStringLiteral("\uFFFD"));
+        QCOMPARE(values[5], QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        QCOMPARE(values[6], QStringLiteral("€ \u0080"));
+        QCOMPARE(values[7], QStringLiteral("no end"));
+        for (qsizetype i = 0; i < handEditedKeys.size(); ++i) {
+            const auto &[section, key] = handEditedKeys[i];
+            const QByteArray before = slurp(path());
+            QVERIFY(ini.write(section, key, values[i]));
+            for (qsizetype j = 0; j < handEditedKeys.size(); ++j)
+                QCOMPARE(ini.read(handEditedKeys[j].first, handEditedKeys[j].second), values[j]);
+            const QString differ = untouchedLinesDiffer(linesOf(before), linesOf(slurp(path())), 0);
+            QVERIFY2(differ.isEmpty(), qPrintable(key + u' ' + differ));
+        }
+        // Lines no write touched still hold their odd bytes.
+        const QByteArray after = slurp(path());
+        for (const char *kept : {"\xEF\xBB\xBF; saved by some editor\r\n", "junk without equals \x80\xFF\r\n"})
+            QVERIFY(after.contains(kept));
+        QVERIFY(after.contains(gbk("[设置]\r\n城市=第二节不算\r\n")));
+    }
+
+    void randomTextsRoundTrip()
+    {
+        // Random writes of random texts into the hand-edited file: every key reads back what was
+        // last written to it (blanks around it aside), and lines no write touched stay as they were.
+        const quint32 seed = qEnvironmentVariableIsSet("HV_SEED") ? quint32(qEnvironmentVariableIntValue("HV_SEED")) : 20240612;
+        QRandomGenerator rng(seed);
+        QByteArray file = handEditedFile() + "\r\n"; // the last line ended, so a new one adds one line
+        spit(path(), file);
+        IniFile ini(path());
+        QList<QPair<QString, QString>> keys = handEditedKeys;
+        QList<QString> values;
+        QList<bool> present(keys.size(), true);
+        for (const auto &[section, key] : keys)
+            values << ini.read(section, key);
+        const QStringList newSections{QStringLiteral("设置"), QStringLiteral("其他"), QStringLiteral("新节")};
+        for (int round = 0; round < 300; ++round) {
+            const QString context = QStringLiteral("seed %1 round %2").arg(seed).arg(round);
+            qsizetype k = qsizetype(rng.bounded(int(keys.size()) + 1));
+            if (k == keys.size()) {
+                QString name;
+                do
+                    name = trimBlanks(randomGbkText(rng, 6)).remove(u'=');
+                while (name.isEmpty() || name.startsWith(u'[') || name.startsWith(u';'));
+                keys.append({newSections[rng.bounded(3)], name});
+                // A name may already be there in another case or section: then it is the same key.
+                bool known = false;
+                for (qsizetype j = 0; j < k; ++j)
+                    known |= keys[j].first == keys[k].first && keys[j].second.compare(name, Qt::CaseInsensitive) == 0;
+                if (known) {
+                    keys.removeLast();
+                    continue;
+                }
+                values.append(QString());
+                present.append(false);
+            }
+            const QString value = randomGbkText(rng, 40);
+            const QByteArray before = slurp(path());
+            const bool newSection = !present[k] && std::none_of(keys.begin(), keys.end(), [&](const auto &e) {
+                const qsizetype j = &e - keys.data();
+                return present[j] && e.first == keys[k].first;
+            });
+            QVERIFY2(ini.write(keys[k].first, keys[k].second, value), qPrintable(context));
+            values[k] = trimBlanks(value);
+            const int inserted = present[k] ? 0 : (newSection ? 2 : 1);
+            present[k] = true;
+            for (qsizetype j = 0; j < keys.size(); ++j)
+                QVERIFY2(ini.read(keys[j].first, keys[j].second) == values[j],
+                         qPrintable(context + QStringLiteral(" key ") + keys[j].second));
+            const QString differ = untouchedLinesDiffer(linesOf(before), linesOf(slurp(path())), inserted);
+            QVERIFY2(differ.isEmpty(), qPrintable(context + u' ' + differ));
+        }
     }
 
     void readSeesLatestWrite()
