@@ -2,12 +2,16 @@
 // Windows private-profile rules over a GB18030 file: names compare without regard to case,
 // blanks around names and values are ignored, a read returns at most 10,239 bytes (empty when
 // anything is missing), a write replaces the key's line in place and keeps every other line
-// byte for byte. Every call reads the file afresh, so a read always sees the latest write.
+// byte for byte. The file is parsed once and read again only when its identity (inode, size,
+// timestamps) changes, so a read sees the latest write, also another program's, at a cost that
+// does not grow with the file.
 #include <QString>
 
-namespace hv {
+namespace hv
+{
 
-class IniFile {
+class IniFile
+{
 public:
     static constexpr int MaxValueBytes = 10239;
     // A larger file is treated as unreadable.

@@ -48,8 +48,9 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes);
 // Removes temporaries that an interrupted replace of `path` left beside it; returns how many.
 int removeWriteLeftovers(const QString &path);
 
-// Tests make a step of writeFileBytes fail: the hook returns the errno to fail with, or 0.
-enum class FileStep { CreateTemp, Write, Sync, Close, Rename, WriteInPlace };
+// Tests make a step of readFile or writeFileBytes fail: the hook returns the errno to fail
+// with, or 0. It also tells them how often a file is read.
+enum class FileStep { Read, CreateTemp, Write, Sync, Close, Rename, WriteInPlace };
 void setFileFaultForTesting(std::function<int(FileStep)> fault);
 
 } // namespace hv

@@ -4,6 +4,8 @@
 #include "core/textutil.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -611,6 +613,71 @@ private Q_SLOTS:
             const QString differ = untouchedLinesDiffer(linesOf(before), linesOf(slurp(path())), inserted);
             QVERIFY2(differ.isEmpty(), qPrintable(context + u' ' + differ));
         }
+    }
+
+    void parsedOnceWhileUnchanged()
+    {
+        // Reads of an unchanged file, however large and however many, read it once: a 30 MiB
+        // memo line and 20,000 other keys, read 400 times as the clock does.
+        QByteArray big = gbk("[设置]\r\n");
+        for (int i = 0; i < 20000; ++i)
+            big += "key" + QByteArray::number(i) + "=value " + QByteArray::number(i) + "\r\n";
+        big += gbk("备忘录=a\u3000") + gbk("备").repeated(15 * 1024 * 1024) + "\r\n" + gbk("城市=广州\r\n");
+        spit(path(), big);
+        big.clear();
+        QThread::msleep(100); // past a timestamp tick, so the file counts as settled once read
+        int reads = 0;
+        setFileFaultForTesting([&](FileStep s) {
+            reads += s == FileStep::Read;
+            return 0;
+        });
+        const auto restore = qScopeGuard([] { setFileFaultForTesting({}); });
+        for (int i = 0; i < 200; ++i) {
+            ConfigFile c(path());
+            QCOMPARE(c.text(QStringLiteral("KEY") + QString::number(i * 97)), QStringLiteral("value %1").arg(i * 97));
+            const QString memo = c.text(key::Memo);
+            QCOMPARE(gbkLength(memo), IniFile::MaxValueBytes); // "a", U+3000 and 5,118 characters of two bytes
+            QVERIFY(memo.startsWith(QStringLiteral("a\u3000备备")));
+        }
+        QCOMPARE(ConfigFile(path()).text(key::City), QStringLiteral("广州"));
+        QCOMPARE(reads, 1);
+    }
+
+    void seesOtherProgramsWrites_data()
+    {
+        QTest::addColumn<bool>("settled");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("value");
+        for (bool settled : {false, true}) {
+            const char *when = settled ? ", later" : ", at once";
+            QTest::addRow("same size, in place%s", when) << settled << "in place" << "2222";
+            QTest::addRow("replaced by rename%s", when) << settled << "rename" << "3333";
+            QTest::addRow("removed%s", when) << settled << "remove" << "";
+        }
+    }
+    void seesOtherProgramsWrites()
+    {
+        QFETCH(bool, settled);
+        QFETCH(QString, change);
+        QFETCH(QString, value);
+        spit(path(), "[s]\r\nk=1111\r\n");
+        if (settled)
+            QThread::msleep(100);
+        const IniFile ini(path());
+        QCOMPARE(ini.read(QStringLiteral("s"), QStringLiteral("k")), QStringLiteral("1111"));
+        if (change == QStringLiteral("in place")) {
+            QFile f(path());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(7));
+            QCOMPARE(f.write("2222"), 4);
+        } else if (change == QStringLiteral("rename")) {
+            const QString other = m_dir.filePath(QStringLiteral("other.ini"));
+            spit(other, "[s]\r\nk=3333\r\n");
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path()).constData()), 0);
+        } else {
+            QVERIFY(QFile::remove(path()));
+        }
+        QCOMPARE(ini.read(QStringLiteral("s"), QStringLiteral("k")), value);
     }
 
     void readSeesLatestWrite()

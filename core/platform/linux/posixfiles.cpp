@@ -205,6 +205,10 @@ FileContents readFile(const QString &path, qint64 maxBytes)
 {
     FileContents out;
     out.readStartNs = wallClockNs();
+    if (const int e = injected(FileStep::Read)) {
+        out.state = e == ENOENT ? FileState::Missing : FileState::Unreadable;
+        return out;
+    }
     // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever.
     Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
