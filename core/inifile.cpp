@@ -13,11 +13,9 @@
 
 Q_LOGGING_CATEGORY(lcIni, "horavox.config", QtWarningMsg)
 
-namespace hv
-{
+namespace hv {
 
-namespace
-{
+namespace {
 
 // A file whose timestamps are this close to the moment it was read may change again within the
 // same timestamp tick without looking different; it is read again until it has settled.

@@ -7,11 +7,9 @@
 // does not grow with the file.
 #include <QString>
 
-namespace hv
-{
+namespace hv {
 
-class IniFile
-{
+class IniFile {
 public:
     static constexpr int MaxValueBytes = 10239;
     // A larger file is treated as unreadable.

@@ -5,11 +5,9 @@
 #include <cmath>
 #include <limits>
 
-namespace hv
-{
+namespace hv {
 
-namespace
-{
+namespace {
 // Value of an ASCII or full-width digit, else -1.
 int digitValue(QChar c)
 {
@@ -20,10 +18,7 @@ int digitValue(QChar c)
         return u - u'\uFF10';
     return -1;
 }
-bool isSign(QChar c, char16_t ascii, char16_t wide)
-{
-    return c.unicode() == ascii || c.unicode() == wide;
-}
+bool isSign(QChar c, char16_t ascii, char16_t wide) { return c.unicode() == ascii || c.unicode() == wide; }
 } // namespace
 
 bool isBlank(QChar c)
@@ -94,8 +89,7 @@ QString trimBlanks(const QString &text)
     return text.mid(b, e - b);
 }
 
-namespace
-{
+namespace {
 constexpr char16_t Euro = u'\u20AC';
 constexpr char EuroByte = '\x80';
 

@@ -5,8 +5,7 @@
 
 #include <functional>
 
-namespace hv
-{
+namespace hv {
 
 // What tells one version of a file from another without reading it.
 struct FileIdentity {

@@ -9,8 +9,7 @@ using namespace hv;
 
 // Reading a file a user names (the background picture) never waits and never takes more than
 // the cap: a FIFO would block in open() forever, /dev/zero would grow memory without end.
-class FilesTest : public QObject
-{
+class FilesTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 

@@ -15,11 +15,9 @@
 
 Q_LOGGING_CATEGORY(lcFiles, "horavox.config", QtWarningMsg)
 
-namespace hv
-{
+namespace hv {
 
-namespace
-{
+namespace {
 
 std::function<int(FileStep)> &faultHook()
 {
@@ -52,8 +50,7 @@ FileIdentity identityOf(const struct stat &st)
 }
 
 // Closes the descriptor whatever happens; keeps errno of the first failure.
-class Fd
-{
+class Fd {
 public:
     explicit Fd(int fd) : m_fd(fd) {}
     ~Fd()
