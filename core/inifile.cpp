@@ -8,8 +8,11 @@
 #include <QLoggingCategory>
 #include <QMutex>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcIni, "horavox.config", QtWarningMsg)
 
@@ -60,10 +63,65 @@ QString fold(const QString &name)
     return name.toCaseFolded();
 }
 
-// Names are few and short; a key of plain ASCII skips the decoder.
-QString foldedName(const char *d, qsizetype b, qsizetype e)
+// Key names are compared as bytes folded so that names equal without regard to case have equal
+// bytes: ASCII and two-byte characters fold by table, anything rarer (four-byte characters,
+// bytes that start no character) through the decoder. A file of a million keys then costs no
+// decoding at all.
+struct FoldedPair {
+    uchar len = 0; // 0: fold the whole name through the decoder
+    char bytes[2] = {};
+};
+
+QByteArray foldThroughDecoder(QByteArrayView raw)
 {
-    return fold(fromGbk(QByteArrayView(d + b, e - b)));
+    return toGbk(fromGbk(raw).toCaseFolded());
+}
+
+const std::vector<FoldedPair> &twoByteFolds()
+{
+    static const std::vector<FoldedPair> table = [] {
+        std::vector<FoldedPair> t(126 * 191);
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                const char raw[2] = {char(lead), char(trail)};
+                const QString c = fromGbk(QByteArrayView(raw, 2));
+                if (c.size() != 1 || c[0] == QChar::ReplacementCharacter)
+                    continue;
+                const QByteArray f = toGbk(c.toCaseFolded());
+                FoldedPair &e = t[(lead - 0x81) * 191 + (trail - 0x40)];
+                if (f.size() == 1 || f.size() == 2) {
+                    e.len = uchar(f.size());
+                    std::memcpy(e.bytes, f.constData(), size_t(f.size()));
+                }
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+void foldKey(const char *d, qsizetype b, qsizetype e, std::string &out)
+{
+    out.clear();
+    const std::vector<FoldedPair> &table = twoByteFolds();
+    for (qsizetype i = b; i < e;) {
+        const auto c = uchar(d[i]);
+        if (c <= 0x80) { // ASCII, and the euro byte
+            out += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            ++i;
+            continue;
+        }
+        const FoldedPair *f = gbkCharBytes(d + i, e - i) == 2 ? &table[(c - 0x81) * 191 + (uchar(d[i + 1]) - 0x40)] : nullptr;
+        if (!f || f->len == 0) {
+            const QByteArray slow = foldThroughDecoder(QByteArrayView(d + b, e - b));
+            out.assign(slow.constData(), size_t(slow.size()));
+            return;
+        }
+        out.append(f->bytes, f->len);
+        i += 2;
+    }
 }
 
 // The section name of a "[name]" line; the line's first non-blank byte is '['.
@@ -82,13 +140,22 @@ struct Entry {
     qsizetype valueEnd = 0;
 };
 
+struct KeyLine {
+    size_t hash = 0; // of the folded key
+    qsizetype lineBegin = 0;
+    friend bool operator<(const KeyLine &a, const KeyLine &b)
+    {
+        return a.hash != b.hash ? a.hash < b.hash : a.lineBegin < b.lineBegin;
+    }
+};
+
 struct Section {
     qsizetype bodyBegin = 0; // the line after "[name]"
     qsizetype end = 0;       // the next "[...]" line, or the file's end
     LineRef last;            // the last non-blank line, or the header
     bool indexed = false;
-    QHash<QString, Entry> entries;  // folded key -> its first line
-    QHash<QString, QString> values; // decoded as first read
+    std::vector<KeyLine> keys;         // every "key=value" line, by hash, then by place
+    QHash<QByteArray, QString> values; // folded key -> value, decoded as first read
 };
 
 struct Parsed {
@@ -137,24 +204,68 @@ std::unique_ptr<Parsed> parse(FileContents contents)
     return p;
 }
 
-void index(const QByteArray &b, Section &sec)
+// The key's and value's places in a "key=value" line, blanks trimmed; false for other lines.
+bool entryAt(const QByteArray &b, const LineRef &line, Entry *e, qsizetype *keyBegin, qsizetype *keyEnd)
 {
     const char *d = b.constData();
+    const auto *eq = static_cast<const char *>(std::memchr(d + line.begin, '=', size_t(line.bodyEnd - line.begin)));
+    if (!eq)
+        return false;
+    *keyBegin = line.begin;
+    *keyEnd = eq - d;
+    trim(d, *keyBegin, *keyEnd);
+    *e = {line.begin, line.bodyEnd, (eq - d) + 1, line.bodyEnd};
+    trim(d, e->valueBegin, e->valueEnd);
+    return true;
+}
+
+size_t keyHash(const std::string &folded)
+{
+    return qHash(QByteArrayView(folded.data(), qsizetype(folded.size())));
+}
+
+void index(const QByteArray &b, Section &sec)
+{
+    std::string folded;
     for (qsizetype pos = sec.bodyBegin; pos < sec.end;) {
         const LineRef line = lineAt(b, pos);
         pos = line.next;
-        const auto *eq = static_cast<const char *>(std::memchr(d + line.begin, '=', size_t(line.bodyEnd - line.begin)));
-        if (!eq)
+        Entry e;
+        qsizetype kb = 0, ke = 0;
+        if (!entryAt(b, line, &e, &kb, &ke))
             continue;
-        qsizetype kb = line.begin, ke = eq - d;
-        qsizetype vb = ke + 1, ve = line.bodyEnd;
-        trim(d, kb, ke);
-        trim(d, vb, ve);
-        const QString key = foldedName(d, kb, ke);
-        if (!sec.entries.contains(key))
-            sec.entries.insert(key, {line.begin, line.bodyEnd, vb, ve});
+        foldKey(b.constData(), kb, ke, folded);
+        sec.keys.push_back({keyHash(folded), line.begin});
     }
+    std::sort(sec.keys.begin(), sec.keys.end());
     sec.indexed = true;
+}
+
+// The first line of the section whose key folds to `folded`.
+bool findEntry(const QByteArray &b, const Section &sec, const std::string &folded, Entry *found)
+{
+    const KeyLine probe{keyHash(folded), 0};
+    std::string candidate;
+    for (auto it = std::lower_bound(sec.keys.begin(), sec.keys.end(), probe); it != sec.keys.end() && it->hash == probe.hash;
+         ++it) {
+        Entry e;
+        qsizetype kb = 0, ke = 0;
+        entryAt(b, lineAt(b, it->lineBegin), &e, &kb, &ke);
+        foldKey(b.constData(), kb, ke, candidate);
+        if (candidate == folded) {
+            *found = e;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string foldedLookupKey(const QString &key)
+{
+    const QByteArray raw = toGbk(key);
+    std::string folded;
+    foldKey(raw.constData(), 0, raw.size(), folded);
+    return folded;
 }
 
 // At most MaxValueBytes, never half a character: only that much of a huge value is decoded.
@@ -224,13 +335,12 @@ QString IniFile::read(const QString &section, const QString &key) const
     Section *s = findSection(p, section);
     if (!s)
         return {};
-    const QString k = fold(key);
+    const std::string folded = foldedLookupKey(key);
+    const QByteArray k(folded.data(), qsizetype(folded.size()));
     if (const auto v = s->values.constFind(k); v != s->values.constEnd())
         return *v;
-    const auto e = s->entries.constFind(k);
-    if (e == s->entries.constEnd())
-        return {};
-    const QString value = valueOf(p.file.bytes, *e);
+    Entry e;
+    const QString value = findEntry(p.file.bytes, *s, folded, &e) ? valueOf(p.file.bytes, e) : QString();
     s->values.insert(k, value);
     return value;
 }
@@ -256,8 +366,11 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
         }
         const QByteArray &b = p.file.bytes;
         if (const Section *s = findSection(p, section)) {
-            if (const auto e = s->entries.constFind(fold(key)); e != s->entries.constEnd()) {
-                out = b.left(e->lineBegin) + entry + b.mid(e->bodyEnd);
+            if (Entry e; findEntry(b, *s, foldedLookupKey(key), &e)) {
+                // Saving a value unchanged (start-up does) must not rewrite a large file.
+                if (QByteArrayView(b).sliced(e.lineBegin, e.bodyEnd - e.lineBegin) == entry)
+                    return true;
+                out = b.left(e.lineBegin) + entry + b.mid(e.bodyEnd);
             } else {
                 // After the section's last entry, before any blank lines that end it.
                 const bool ended = s->last.next > s->last.bodyEnd;

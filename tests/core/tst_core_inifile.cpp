@@ -265,6 +265,10 @@ private Q_SLOTS:
         QTest::newRow("full-width blanks kept") << gbk("[设置]\r\n备忘录= \u3000\u3000缩进\u3000\t\r\n") << "设置" << "备忘录"
                                                 << QStringLiteral("\u3000\u3000缩进\u3000");
         QTest::newRow("byte 0x80 is the euro sign") << QByteArray("[s]\r\nk=\x80 5\r\n") << "s" << "k" << "€ 5";
+        QTest::newRow("wide letters without regard to case") << gbk("[s]\r\nＡＢＣ=1\r\n") << "s" << "ａｂｃ" << "1";
+        QTest::newRow("greek and cyrillic without regard to case") << gbk("[s]\r\nΣτЁ=2\r\n") << "s" << "σΤё" << "2";
+        QTest::newRow("four-byte letter meets two-byte letter") << gbk("[s]\r\nĀx=3\r\n") << "s" << "āX" << "3";
+        QTest::newRow("either euro form") << QByteArray("[s]\r\n\xA2\xE3=4\r\n") << "s" << "€" << "4";
         QTest::newRow("everything after the first =") << gbk("[设置]\r\nk=a=b\r\n") << "设置" << "k" << "a=b";
         QTest::newRow("empty value") << gbk("[设置]\r\n开启置顶=\r\n") << "设置" << "开启置顶" << "";
         QTest::newRow("missing key") << base << "设置" << "窗口宽度" << "";
@@ -678,6 +682,19 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(path()));
         }
         QCOMPARE(ini.read(QStringLiteral("s"), QStringLiteral("k")), value);
+    }
+
+    void unchangedWriteLeavesFile()
+    {
+        // Saving a value that is already there does not rewrite the file (a large one would cost
+        // a full rewrite at every start).
+        spit(path(), gbk("[s]\r\nk=1\r\n"));
+        const ino_t inode = inodeOf(path());
+        QVERIFY(IniFile(path()).write(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("1")));
+        QCOMPARE(inodeOf(path()), inode);
+        QVERIFY(IniFile(path()).write(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("2")));
+        QVERIFY(inodeOf(path()) != inode);
+        QCOMPARE(slurp(path()), gbk("[s]\r\nk=2\r\n"));
     }
 
     void readSeesLatestWrite()

@@ -216,7 +216,8 @@ FileContents readFile(const QString &path, qint64 maxBytes)
     struct stat before;
     if (::fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > maxBytes)
         return out;
-    QByteArray bytes(qsizetype(before.st_size), Qt::Uninitialized);
+    // One byte more than the size, so the end shows without growing (and copying) the buffer.
+    QByteArray bytes(qsizetype(before.st_size) + 1, Qt::Uninitialized);
     qsizetype got = 0;
     // Read to the end, not to the size seen before: the file may grow meanwhile (up to the cap).
     for (;;) {
