@@ -1,6 +1,6 @@
 #pragma once
 // "install.ini" in the program directory, section "设置": the program's only persistent state.
-// Nothing is cached; each reader reads its key when it runs.
+// Each reader reads its key when it runs; IniFile keeps that cheap.
 #include "core/inifile.h"
 
 #include <QByteArray>

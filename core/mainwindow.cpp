@@ -196,7 +196,11 @@ void MainWindow::exitProgram()
 
 void MainWindow::setPosition(int x, int y)
 {
-    move(x, y);
+    // A hand-typed position may be anything up to INT_MAX; far off every screen is fine, but
+    // position + size must still fit an int wherever geometry is computed (sizes are capped at
+    // the desktop, which is smaller than this).
+    constexpr int limit = QWIDGETSIZE_MAX;
+    move(qBound(-limit, x, limit), qBound(-limit, y, limit));
 }
 
 void MainWindow::setElementColour(Element e, int bgr)

@@ -35,6 +35,9 @@ StartupOutcome runStartup(ClockWindowView &view, const ConfigFile &config, Insta
         dialogs.message(startup_text::anotherCopy());
         return StartupOutcome::AnotherCopy;
     }
+    // Only the copy that holds the lock may write install.ini, so a temporary beside it now is
+    // what a killed write left behind.
+    removeWriteLeftovers(config.path());
 
     if (config.exists()) {
         applyStoredModes(view, config);

@@ -80,24 +80,99 @@ QString numberText(double value)
 
 QString trimBlanks(const QString &text)
 {
+    const auto iniBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
     qsizetype b = 0, e = text.size();
-    while (b < e && isBlank(text[b]))
+    while (b < e && iniBlank(text[b]))
         ++b;
-    while (e > b && isBlank(text[e - 1]))
+    while (e > b && iniBlank(text[e - 1]))
         --e;
     return text.mid(b, e - b);
 }
 
-QByteArray toGbk(const QString &text)
+namespace {
+constexpr char16_t Euro = u'\u20AC';
+constexpr char EuroByte = '\x80';
+
+bool isAscii(QStringView text)
 {
-    QStringEncoder enc("GB18030");
-    return enc.encode(text);
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
-QString fromGbk(const QByteArray &bytes)
+// One converter per thread: opening one costs far more than a short conversion.
+QStringEncoder &encoder()
 {
-    QStringDecoder dec("GB18030");
-    return dec.decode(bytes);
+    thread_local QStringEncoder enc("GB18030", QStringConverter::Flag::Stateless);
+    return enc;
+}
+QStringDecoder &decoder()
+{
+    thread_local QStringDecoder dec("GB18030", QStringConverter::Flag::Stateless);
+    return dec;
+}
+} // namespace
+
+int gbkCharBytes(const char *p, qsizetype available)
+{
+    const auto b = uchar(p[0]);
+    if (b < 0x81 || b == 0xFF || available < 2)
+        return 1;
+    const auto t = uchar(p[1]);
+    if (t >= 0x30 && t <= 0x39) {
+        const bool four =
+            available >= 4 && uchar(p[2]) >= 0x81 && uchar(p[2]) <= 0xFE && uchar(p[3]) >= 0x30 && uchar(p[3]) <= 0x39;
+        return four ? 4 : 1;
+    }
+    return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE) ? 2 : 1;
+}
+
+QByteArray toGbk(QStringView text)
+{
+    if (isAscii(text))
+        return text.toLatin1();
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype euro = text.indexOf(QChar(Euro), start);
+        out += QByteArray(encoder().encode(text.mid(start, (euro < 0 ? text.size() : euro) - start)));
+        if (euro < 0)
+            return out;
+        out += EuroByte;
+        start = euro + 1;
+    }
+}
+
+QString fromGbk(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n && uchar(p[i]) < 0x80)
+        ++i;
+    if (i == n)
+        return QString::fromLatin1(p, n);
+    // A 0x80 where a character starts is the euro sign; inside a two-byte character it is a
+    // trail byte like any other.
+    QString out = QString::fromLatin1(p, i);
+    qsizetype start = i;
+    while (i < n) {
+        const int len = gbkCharBytes(p + i, n - i);
+        // A byte that starts no character is U+FFFD here, never dropped (a lead byte at the end of
+        // a line would otherwise vanish) nor allowed to swallow the byte after it.
+        const bool invalid = len == 1 && uchar(p[i]) >= 0x81;
+        if (p[i] == EuroByte || invalid) {
+            out += QString(decoder().decode(bytes.sliced(start, i - start)));
+            out += invalid ? QChar(QChar::ReplacementCharacter) : QChar(Euro);
+            start = ++i;
+            continue;
+        }
+        i += len;
+    }
+    out += QString(decoder().decode(bytes.sliced(start, n - start)));
+    return out;
 }
 
 int gbkLength(const QString &text)

@@ -13,12 +13,21 @@ double toNumber(const QString &text);
 int toInt(const QString &text);
 // Whole numbers without decimals, others in the shortest form ("3", "-2", "1.5").
 QString numberText(double value);
-// Removes ASCII blanks (space, tab, CR, LF) and the full-width blank U+3000 at both ends.
+// Removes the blanks of an INI line, ASCII spaces and tabs, at both ends. The full-width
+// blank U+3000 is text: a memo indented with it keeps its indent.
 QString trimBlanks(const QString &text);
+// Blanks before a number: ASCII space, tab, CR, LF and U+3000.
 bool isBlank(QChar c);
 
-QByteArray toGbk(const QString &text);
-QString fromGbk(const QByteArray &bytes);
+// GB18030, except that "€" is the single byte 0x80 both ways, as the Chinese Windows code page
+// stores it (GB18030's own two-byte form for it still reads as "€").
+QByteArray toGbk(QStringView text);
+QString fromGbk(QByteArrayView bytes);
+inline QByteArray toGbk(const QString &text) { return toGbk(QStringView(text)); }
+inline QString fromGbk(const QByteArray &bytes) { return fromGbk(QByteArrayView(bytes)); }
+// Bytes of the GBK/GB18030 character that starts at p: 1, 2 or 4; 1 for a byte that starts no
+// valid character (it then decodes as U+FFFD).
+int gbkCharBytes(const char *p, qsizetype available);
 // Length of a text in GBK bytes (a Chinese character counts 2).
 int gbkLength(const QString &text);
 // The first maxBytes GBK bytes of a text, never splitting a character.

@@ -40,3 +40,11 @@ build_release() {
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$BUILD" -j"$(nproc)"
 }
+
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in a folder of
+# their own so the release build stays as it is.
+SANITIZE_BUILD="$ROOT/build-sanitize"
+build_sanitize() {
+  cmake -S "$ROOT" -B "$SANITIZE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHORAVOX_SANITIZE=ON >/dev/null
+  cmake --build "$SANITIZE_BUILD" -j"$(nproc)"
+}

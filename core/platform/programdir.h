@@ -1,5 +1,6 @@
 #pragma once
-#include <QByteArray>
+#include "core/platform/files.h"
+
 #include <QString>
 
 namespace hv {
@@ -8,11 +9,5 @@ namespace hv {
 // Tests may point it elsewhere.
 QString programDir();
 void setProgramDirForTesting(const QString &dir);
-
-// Plain file operations; a failure gives empty bytes or false, never an exception.
-bool fileExists(const QString &path);
-QByteArray readFileBytes(const QString &path);
-// Writes through a temporary file renamed over the target, so the old file survives a failure.
-bool writeFileBytes(const QString &path, const QByteArray &bytes);
 
 } // namespace hv

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <limits>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -290,6 +291,48 @@ private Q_SLOTS:
         QCOMPARE(r.w->size(), r.w->screen()->virtualSize());
         r.w->setSize(-5, 50);
         QCOMPARE(r.w->size(), QSize(0, 50));
+    }
+
+    void extremePositions_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<bool>("colourKey");
+        const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+        for (int shape : {0, 2, 19}) {
+            QTest::addRow("largest, shape %d", shape) << big << big << shape << false;
+            QTest::addRow("smallest, shape %d", shape) << small << small << shape << false;
+        }
+        QTest::newRow("largest, colour key") << big << big << 2 << true;
+        QTest::newRow("mixed, colour key") << big << small << 19 << true;
+    }
+    void extremePositions()
+    {
+        // A hand-typed position off every screen must not overflow position + size (the
+        // sanitizer build stops on it); the window keeps its size and its outline.
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(int, shape);
+        QFETCH(bool, colourKey);
+        if (colourKey)
+            QVERIFY(ConfigFile(path()).write(key::BackgroundTransparent, QStringLiteral("开")));
+        Rig r(path());
+        QCOMPARE(runStartup(*r.w, r.config, r.lock, r.dialogs), StartupOutcome::Running);
+        r.w->setPosition(x, y);
+        r.w->setSize(400, 110);
+        r.w->setShape(shape);
+        r.w->show();
+        r.w->tick();
+        const QRect g = r.w->geometry();
+        QCOMPARE(g.size(), QSize(400, 110));
+        QVERIFY2(g.right() > g.left() && g.bottom() > g.top(), qPrintable(QStringLiteral("%1,%2 %3,%4")
+                                                                         .arg(g.left()).arg(g.top())
+                                                                         .arg(g.right()).arg(g.bottom())));
+        QCOMPARE(g.left() > 0, x > 0);
+        QCOMPARE(g.top() > 0, y > 0);
+        if (shape != 0 && !colourKey)
+            QVERIFY(r.w->mask().contains(QPoint(200, 55)));
     }
 
     void shapes()

@@ -193,6 +193,27 @@ private Q_SLOTS:
         }
     }
 
+    void removesWriteLeftovers()
+    {
+        // A kill between the temporary file's creation and its rename leaves it behind.
+        ConfigFile c(path());
+        QVERIFY(c.writeDefaults());
+        const QString leftover = path() + QStringLiteral(".tMpAbC");
+        {
+            QFile f(leftover);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        RecordingView v;
+        FakeInstanceLock lock;
+        FakeDialogs dialogs;
+        lock.heldElsewhere = true;
+        QCOMPARE(runStartup(v, c, lock, dialogs), StartupOutcome::AnotherCopy);
+        QVERIFY2(QFile::exists(leftover), "the running copy may be writing it");
+        lock.heldElsewhere = false;
+        QCOMPARE(runStartup(v, c, lock, dialogs), StartupOutcome::Running);
+        QVERIFY(!QFile::exists(leftover));
+    }
+
     void anotherCopy()
     {
         ConfigFile c(path());

@@ -58,7 +58,9 @@ private Q_SLOTS:
 
     void trimAndBytes()
     {
-        QCOMPARE(trimBlanks(QStringLiteral("\u3000 广州 \t\u3000")), QStringLiteral("广州"));
+        QCOMPARE(trimBlanks(QStringLiteral(" \t广州 \t")), QStringLiteral("广州"));
+        // The full-width blank is text, an indent a user typed.
+        QCOMPARE(trimBlanks(QStringLiteral(" \u3000\u3000广州\u3000 ")), QStringLiteral("\u3000\u3000广州\u3000"));
         QCOMPARE(trimBlanks(QStringLiteral("  ")), QString());
         QCOMPARE(gbkLength(QStringLiteral("初一")), 4);
         QCOMPARE(gbkLength(QStringLiteral("a初1")), 4);
@@ -68,6 +70,42 @@ private Q_SLOTS:
         QCOMPARE(leftGbkBytes(QStringLiteral("a初一"), 3), QStringLiteral("a初"));
         QCOMPARE(chineseNumerals(2020), QStringLiteral("二零二零"));
         QCOMPARE(chineseNumerals(0), QStringLiteral("零"));
+    }
+
+    void gbkBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bothWays");
+        QTest::newRow("euro is 0x80") << QByteArray("\x80") << QStringLiteral("€") << true;
+        QTest::newRow("euro among text") << (toGbk(QStringLiteral("价格")) + "\x80" + "5") << QStringLiteral("价格€5") << true;
+        QTest::newRow("full-width blank") << QByteArray("\xA1\xA1") << QStringLiteral("\u3000") << true;
+        QTest::newRow("four-byte character") << QByteArray("\x81\x30\x81\x30") << QStringLiteral("\u0080") << true;
+        QTest::newRow("GB18030's own euro reads as euro") << QByteArray("\xA2\xE3") << QStringLiteral("€") << false;
+        QTest::newRow("invalid byte") << QByteArray("a\xFF" "b") << QStringLiteral("a\uFFFDb") << false;
+        QTest::newRow("lead byte at the end") << QByteArray("a\x81") << QStringLiteral("a\uFFFD") << false;
+        QTest::newRow("euro after an invalid lead byte")
+            << QByteArray("\x81\x7F\x80") << QStringLiteral("\uFFFD\x7F€") << false;
+    }
+    void gbkBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, bothWays);
+        QCOMPARE(fromGbk(bytes), text);
+        if (bothWays) {
+            QCOMPARE(toGbk(text), bytes);
+            QCOMPARE(gbkLength(text), bytes.size());
+        }
+    }
+
+    void euroByteInsideACharacter()
+    {
+        // 0x80 as the second byte of a two-byte character is not a euro sign.
+        const QString c = fromGbk(QByteArray("\x81\x80"));
+        QCOMPARE(c.size(), 1);
+        QVERIFY(c != QStringLiteral("€") && c != QStringLiteral("\uFFFD"));
+        QCOMPARE(toGbk(c), QByteArray("\x81\x80"));
     }
 
     void dateTimeParts_data()

@@ -1,0 +1,360 @@
+#include "core/platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcFiles, "horavox.config", QtWarningMsg)
+
+namespace hv {
+
+namespace {
+
+std::function<int(FileStep)> &faultHook()
+{
+    static std::function<int(FileStep)> hook;
+    return hook;
+}
+
+// The errno a test wants this step to fail with, or 0.
+int injected(FileStep step)
+{
+    const auto &hook = faultHook();
+    return hook ? hook(step) : 0;
+}
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+FileIdentity identityOf(const struct stat &st)
+{
+    FileIdentity id;
+    id.exists = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+}
+
+// Closes the descriptor whatever happens; keeps errno of the first failure.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0) {
+            const int saved = errno;
+            ::close(m_fd);
+            errno = saved;
+        }
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    // close() can report a write the kernel could not complete (NFS, quota); it counts.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (const int e = injected(FileStep::Close)) {
+            ::close(fd);
+            errno = e;
+            return false;
+        }
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const char *data, qint64 size, FileStep step)
+{
+    if (const int e = injected(step)) {
+        errno = e;
+        return false;
+    }
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(qMin<qint64>(size, 1 << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool syncFd(int fd)
+{
+    if (const int e = injected(FileStep::Sync)) {
+        errno = e;
+        return false;
+    }
+    return ::fsync(fd) == 0;
+}
+
+// Six letters, mixed so that no ordinary word ("backup", "Backup", "BACKUP") has this shape.
+bool isTemporarySuffix(const QString &s)
+{
+    if (s.size() != 6)
+        return false;
+    int upper = 0;
+    for (QChar c : s) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            ++upper;
+        else if (!(c.unicode() >= 'a' && c.unicode() <= 'z'))
+            return false;
+    }
+    const bool capitalised = upper == 1 && s[0].isUpper();
+    return upper > 0 && upper < 6 && !capitalised;
+}
+
+QString temporarySuffix()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (;;) {
+        QString s;
+        for (int i = 0; i < 6; ++i)
+            s += QLatin1Char(letters[QRandomGenerator::global()->bounded(52)]);
+        if (isTemporarySuffix(s))
+            return s;
+    }
+}
+
+void logFailure(const QString &path, const char *what)
+{
+    const int err = errno;
+    qCWarning(lcFiles, "%s could not be written (%s: %s)", qPrintable(QDir::toNativeSeparators(path)), what,
+              strerror(err));
+    errno = err;
+}
+
+// The file keeps its inode; space for the new length is reserved first so a full disk fails
+// before anything is overwritten.
+bool rewriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    if (const int e = injected(FileStep::WriteInPlace)) {
+        errno = e;
+        logFailure(path, "rewrite in place");
+        return false;
+    }
+    Fd fd(::open(native(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        logFailure(path, "rewrite in place");
+        return false;
+    }
+    if (bytes.size() > st.st_size && ::fallocate(fd.get(), 0, 0, bytes.size()) != 0 && errno != EOPNOTSUPP) {
+        logFailure(path, "reserve space");
+        return false;
+    }
+    if (!writeAll(fd.get(), bytes.constData(), bytes.size(), FileStep::Write) ||
+        ::ftruncate(fd.get(), bytes.size()) != 0 || !syncFd(fd.get()) || !fd.close()) {
+        logFailure(path, "rewrite in place");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool fileExists(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+qint64 wallClockNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+FileIdentity fileIdentity(const QString &path)
+{
+    struct stat st;
+    if (::stat(native(path).constData(), &st) != 0)
+        return {};
+    return identityOf(st);
+}
+
+FileContents readFile(const QString &path, qint64 maxBytes)
+{
+    FileContents out;
+    out.readStartNs = wallClockNs();
+    if (const int e = injected(FileStep::Read)) {
+        out.state = e == ENOENT ? FileState::Missing : FileState::Unreadable;
+        return out;
+    }
+    // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever.
+    Fd fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        out.state = errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
+        return out;
+    }
+    out.state = FileState::Unreadable;
+    struct stat before;
+    if (::fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > maxBytes)
+        return out;
+    // One byte more than the size, so the end shows without growing (and copying) the buffer.
+    QByteArray bytes(qsizetype(before.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    // Read to the end, not to the size seen before: the file may grow meanwhile (up to the cap).
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() >= maxBytes)
+                break;
+            bytes.resize(qMin<qint64>(maxBytes + 1, qMax<qint64>(bytes.size() * 2, 4096)));
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return out;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxBytes)
+        return out;
+    bytes.truncate(got);
+    struct stat after;
+    if (::fstat(fd.get(), &after) != 0)
+        return out;
+    out.state = FileState::Read;
+    out.bytes = bytes;
+    out.identity = identityOf(after);
+    return out;
+}
+
+QByteArray readFileBytes(const QString &path, qint64 maxBytes)
+{
+    FileContents c = readFile(path, maxBytes);
+    return c.state == FileState::Read ? c.bytes : QByteArray();
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    // Write through a symbolic link to its target, as an editor does, rather than replace the link.
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink() && info.exists())
+        target = info.canonicalFilePath();
+    struct stat old;
+    const bool hadOld = ::stat(native(target).constData(), &old) == 0;
+    if (hadOld && !S_ISREG(old.st_mode)) {
+        errno = EISDIR;
+        logFailure(path, "not a regular file");
+        return false;
+    }
+    // A file the user made read-only stays as it is, as an editor would leave it.
+    if (hadOld && ::faccessat(AT_FDCWD, native(target).constData(), W_OK, AT_EACCESS) != 0) {
+        logFailure(path, "open for writing");
+        return false;
+    }
+
+    QString temp;
+    int fdNum = -1;
+    int err = 0;
+    for (int attempt = 0; attempt < 100 && fdNum < 0; ++attempt) {
+        temp = target + u'.' + temporarySuffix();
+        if ((err = injected(FileStep::CreateTemp)) != 0)
+            break;
+        fdNum = ::open(native(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                       hadOld ? (old.st_mode & 0777) : 0666);
+        err = fdNum < 0 ? errno : 0;
+        if (fdNum < 0 && err != EEXIST)
+            break;
+    }
+    if (fdNum < 0) {
+        errno = err;
+        // A folder that takes no new file, holding a file that may be written: rewrite in place.
+        if (hadOld && (err == EACCES || err == EPERM))
+            return rewriteInPlace(target, bytes);
+        logFailure(path, "create a temporary file");
+        return false;
+    }
+
+    Fd fd(fdNum);
+    const QByteArray tempName = native(temp);
+    const auto fail = [&](const char *what) {
+        const int saved = errno;
+        ::unlink(tempName.constData());
+        errno = saved;
+        logFailure(path, what);
+        return false;
+    };
+    // The umask may have taken bits the old file had.
+    if (hadOld && ::fchmod(fd.get(), old.st_mode & 07777) != 0 && errno != EPERM)
+        return fail("set the mode");
+    if (!writeAll(fd.get(), bytes.constData(), bytes.size(), FileStep::Write))
+        return fail("write");
+    if (!syncFd(fd.get()))
+        return fail("sync");
+    if (!fd.close())
+        return fail("close");
+    if (const int e = injected(FileStep::Rename)) {
+        errno = e;
+        return fail("rename");
+    }
+    if (::rename(tempName.constData(), native(target).constData()) != 0)
+        return fail("rename");
+    // The rename itself lives in the folder; sync it too (best effort: not every file system can).
+    const int dirFd = ::open(native(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+int removeWriteLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + u'.';
+    const QDir dir = info.absoluteDir();
+    int removed = 0;
+    for (const QString &name :
+         dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporarySuffix(name.mid(prefix.size())))
+            continue;
+        const QByteArray full = native(dir.filePath(name));
+        struct stat st;
+        // Only our own plain files: never follow a link, never touch another user's file.
+        if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
+            continue;
+        if (::unlink(full.constData()) == 0) {
+            ++removed;
+            qCInfo(lcFiles, "removed %s, left by an interrupted write", full.constData());
+        }
+    }
+    return removed;
+}
+
+void setFileFaultForTesting(std::function<int(FileStep)> fault)
+{
+    faultHook() = std::move(fault);
+}
+
+} // namespace hv
