@@ -28,10 +28,12 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace hv;
 
-int main(int argc, char **argv)
+static int runClock(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("horavox"));
@@ -127,4 +129,16 @@ int main(int argc, char **argv)
         break;
     }
     return app.exec();
+}
+
+int main(int argc, char **argv)
+{
+    const int code = runClock(argc, argv);
+    // A sound thread hung in a frozen sound server would keep exit's destructors waiting.
+    // Everything worth keeping is written already (install.ini synchronously).
+    if (SdlAudioOutput::threadAbandoned()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -63,9 +63,17 @@ class PrivatePulse:
             time.sleep(0.05)
         return self
 
+    def freeze(self):
+        """Stops the sound server the way a hung server looks to its clients: connected, silent."""
+        self.procs[0].send_signal(signal.SIGSTOP)
+
+    def thaw(self):
+        self.procs[0].send_signal(signal.SIGCONT)
+
     def __exit__(self, *exc):
         for p in reversed(self.procs):
             if p.poll() is None:
+                p.send_signal(signal.SIGCONT)  # a frozen server could not act on SIGTERM
                 p.send_signal(signal.SIGTERM)
                 try:
                     p.wait(5)

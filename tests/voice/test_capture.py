@@ -90,6 +90,37 @@ class Capture(unittest.TestCase):
             quiet = rec[(stop_at + 300) // 10:(stop_at + 1300) // 10]
             self.assertLess(max(quiet), 50, "still playing after stop")
 
+    def test_a_frozen_server_holds_no_caller(self):
+        """A sound server stopped with SIGSTOP never answers. The ring tone's start still returns
+        (it must not freeze the clock), and the output can be destroyed: before any sound, and
+        while a clip plays."""
+        with tempfile.TemporaryDirectory() as tmp:
+            tune = os.path.join(tmp, "tune.ogg")
+            subprocess.run(["sox", clip(3), tune], check=True)
+            cases = {"before any sound": ["loop:" + tune, "clip:29"],
+                     "while a clip plays": ["clip:29", "wait:1500", "loop:" + tune]}
+            for name, argv in cases.items():
+                with self.subTest(name), sc.PrivatePulse(tmp) as pulse:
+                    if name == "before any sound":
+                        pulse.freeze()
+                    proc = subprocess.Popen([PLAYER, *argv], env=pulse.env, stdout=subprocess.PIPE, text=True)
+                    first = proc.stdout.readline()
+                    if name == "while a clip plays":
+                        time.sleep(0.7)  # clip 29 lasts 5 s
+                        pulse.freeze()
+                    try:
+                        out = first + proc.communicate(timeout=60)[0]
+                    except subprocess.TimeoutExpired:
+                        proc.kill()
+                        proc.communicate()
+                        self.fail("the program hung on the frozen server")
+                    self.assertEqual(proc.returncode, 0)
+                    played = steps(out)
+                    print(f"{name}: {played}", file=sys.stderr)
+                    self.assertIn("closed", played)
+                    if name == "before any sound":
+                        self.assertIn("loop failed", played, "nothing can play on a frozen server")
+
     def test_without_a_sound_server_timing_is_kept(self):
         with tempfile.TemporaryDirectory() as tmp:
             env = dict(os.environ, PULSE_SERVER="unix:" + os.path.join(tmp, "none"), XDG_RUNTIME_DIR=tmp,
