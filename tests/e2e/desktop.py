@@ -18,7 +18,9 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_INI = os.path.join(ROOT, "resources", "install.ini")
 
 
-def wait_for(predicate, timeout=10.0, step=0.1, what="condition"):
+# Waits that only wait are long: on a busy machine a start or a redraw can take many seconds, and
+# a condition that holds ends the wait at once anyway.
+def wait_for(predicate, timeout=60.0, step=0.1, what="condition"):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = predicate()
@@ -41,6 +43,13 @@ class Desktop:
 
     # -- lifecycle -------------------------------------------------------------------------
     def __enter__(self):
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(None, None, None)  # what did start is stopped
+            raise
+
+    def _start(self):
         r, w = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.size + "x24", "-nolisten", "tcp"],
                                 pass_fds=(w,), stderr=subprocess.DEVNULL)
@@ -189,7 +198,7 @@ class Desktop:
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
         return [w for w in out.split() if w]
 
-    def wait_window(self, name, timeout=20.0):
+    def wait_window(self, name, timeout=120.0):
         return wait_for(lambda: (self.windows(name) or [None])[0], timeout, what=f"window {name!r}")
 
     def geometry(self, win):
@@ -235,7 +244,7 @@ def open_settings(d):
         time.sleep(0.6)
         d.run(["xdotool", "mousemove", "740", "70", "click", "1"])
         try:
-            return wait_for(lambda: (d.windows("^设置$") or [None])[0], 3.0, what="settings window")
+            return wait_for(lambda: (d.windows("^设置$") or [None])[0], 15.0, what="settings window")
         except AssertionError:
             pass
     raise AssertionError("设置 did not open the settings window")

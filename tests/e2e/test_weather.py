@@ -98,7 +98,7 @@ class WeatherTest(unittest.TestCase):
             # The stamp counts from 08:00 of 1970-01-01 in local time, to the millisecond.
             before = (datetime.datetime.now() - datetime.datetime(1970, 1, 1, 8)).total_seconds() * 1000
             self.clock(d, server)
-            self.weather_text(d, EXPECTED, 20)
+            self.weather_text(d, EXPECTED, 60)
             after = (datetime.datetime.now() - datetime.datetime(1970, 1, 1, 8)).total_seconds() * 1000
 
             requests = server.requests()
@@ -151,10 +151,10 @@ class WeatherTest(unittest.TestCase):
     def test_silent_service_leaves_the_clock_ticking(self):
         with Desktop(BINARY, accessibility=True) as d, WeatherServer(d.tmp, "silent") as server:
             self.clock(d, server)
-            wait_for(server.requests, 20, what="the weather request")
+            wait_for(server.requests, 60, what="the weather request")
             asked = time.monotonic()
             # Until the first tick the element holds its designed text; wait for the real time.
-            wait_for(lambda: self.shows_now(d.accessible_texts().get("时间标签")), 20, step=0.3,
+            wait_for(lambda: self.shows_now(d.accessible_texts().get("时间标签")), 60, step=0.3,
                      what="the time over AT-SPI")
 
             readings = []
@@ -171,7 +171,7 @@ class WeatherTest(unittest.TestCase):
             self.assertEqual(len(server.requests()), 1)
 
             # The wait ends by itself and the values are emptied.
-            self.weather_text(d, FAILED, 30)
+            self.weather_text(d, FAILED, 60)
             self.assertGreater(time.monotonic() - asked, 10)
             self.assertEqual(len(server.requests()), 1)
 

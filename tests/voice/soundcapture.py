@@ -40,7 +40,10 @@ class PrivatePulse:
         return p
 
     def __enter__(self):
+        # Raised priority, as a desktop's sound server has: a busy machine must not put holes into
+        # the recording that the program did not play.
         self._spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                     "--high-priority=yes", "--realtime=yes",
                      "--load=module-native-protocol-unix", "--load=module-null-sink sink_name=rec",
                      "--load=module-always-sink"], stdout=subprocess.DEVNULL)
         deadline = time.time() + 10

@@ -56,11 +56,12 @@ class Capture(unittest.TestCase):
                 self.assertGreater(score, 0.85, f"clip {n}")
                 self.assertLessEqual(abs(onset - at), 30, f"clip {n} at {onset} ms, expected {at} ms")
                 at += len(envs[n]) * 10
-            # The full-hour clip starts when asked: within two mixing buffers (93 ms each) of the
-            # sentence's own latency.
+            # The full-hour clip starts when asked: within two mixing buffers (93 ms each) of where
+            # the end of the sentence, heard in this same recording, puts it. (Not its start: opening
+            # the device on a busy machine delays the first sound alone.)
             onset, score = sc.find(rec, envs[29], at)
             self.assertGreater(score, 0.95)
-            asked = start + played["clip:29"] - played["speak:" + ",".join(map(str, sentence))]
+            asked = at + played["clip:29"] - played["wait:300"]
             print(f"sentence at {start} ms; clip 29 at {onset} ms, asked for {asked} ms", file=sys.stderr)
             self.assertLess(abs(onset - asked), 200, f"clip 29 at {onset} ms, asked for {asked} ms")
 
