@@ -7,6 +7,7 @@ sink and searched for the cuckoo clip, the spoken time and the ring tone. The MP
 encoded here through the LAME library, as no encoder program is installed.
 """
 import array
+import calendar
 import ctypes
 import json
 import math
@@ -184,8 +185,12 @@ class AlarmTest(unittest.TestCase):
         if (address != bus.address or not address.startswith("unix:path=" + d.tmp)
                 or REAL_SYSTEM_BUS in address or not bus.conn.name_has_owner(LOGIN1)):
             raise RuntimeError(f"refusing to run the clock with system bus {address!r}")
+        # The program's clock runs at an offset from the real one: it reads START at the moment
+        # measured here, however long a busy machine then takes to load it.
+        env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
         started = time.monotonic()
-        d.start_clock(prog, prefix=["faketime", "-f", "@" + START.strftime("%Y-%m-%d %H:%M:%S")], env=env)
+        offset = calendar.timegm(START.timetuple()) - 8 * 3600 - time.time()
+        d.start_clock(prog, prefix=["faketime", "-f", f"{offset:+.3f}"], env=env)
         d.wait_window("^语音报时$")
         time.sleep(1.0)
         win = open_settings(d)
