@@ -34,10 +34,11 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace hv;
 
-int main(int argc, char **argv)
+static int runClock(int argc, char **argv)
 {
     {
         // Before QApplication: --help and --version need neither a display nor the lock.
@@ -152,4 +153,16 @@ int main(int argc, char **argv)
         break;
     }
     return app.exec();
+}
+
+int main(int argc, char **argv)
+{
+    const int code = runClock(argc, argv);
+    // A sound thread hung in a frozen sound server would keep exit's destructors waiting.
+    // Everything worth keeping is written already (install.ini synchronously).
+    if (SdlAudioOutput::threadAbandoned()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -16,15 +16,21 @@ TimeAnnouncer::TimeAnnouncer(const Clock &clock, const SoundBank &bank, AudioOut
 
 TimeAnnouncer::~TimeAnnouncer()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_quit = true;
-    }
+    std::unique_lock lock(m_mutex);
+    m_quit = true;
     m_wake.notify_all();
-    if (m_worker.joinable()) {
+    if (!m_worker.joinable())
+        return;
+    // A cut releases the worker from speak() at once, whatever the sound thread is doing. Cut
+    // again until it has left: it may have issued a sentence just after a cut.
+    while (!m_finished) {
+        lock.unlock();
         m_audio.stopSpeech();
-        m_worker.join();
+        lock.lock();
+        m_wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_finished; });
     }
+    lock.unlock();
+    m_worker.join();
 }
 
 QList<int> TimeAnnouncer::clipSequence(int hour, int minute)
@@ -89,8 +95,11 @@ void TimeAnnouncer::run()
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_pending || m_quit; });
-        if (m_quit)
+        if (m_quit) {
+            m_finished = true;
+            m_wake.notify_all();
             return;
+        }
         m_pending = false;
         m_speaking = true;
         lock.unlock();

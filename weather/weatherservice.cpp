@@ -86,26 +86,38 @@ WeatherValues WeatherService::fetchWeather(HttpClient &client, const QString &ur
 
 void WeatherService::finishFetch(const WeatherValues &values)
 {
+    QString target;
     if (m_fetch) {
+        target = m_fetch->target;
         m_fetch->thread.join();
         m_fetch.reset();
     }
     m_values = values;
-    showWeather();
-    emit fetchFinished();
+    m_valuesTarget = target;
+    // The city saved meanwhile is asked for first, so the line knows its values are on the way.
     if (m_pending) {
         m_pending = false;
         refreshWeather();
     }
+    showWeather();
+    emit fetchFinished();
 }
 
 void WeatherService::showWeather()
 {
     const QString city = m_config.text(key::City);
-    if (CityTable::lookupCity(city).isEmpty())
+    const QString row = CityTable::lookupCity(city);
+    if (row.isEmpty()) {
         emit weatherTextChanged(unknownCityLine(city));
-    else
-        emit weatherTextChanged(composeWeatherLine(city, m_values));
+        return;
+    }
+    // A city's name never goes out with another station's values: while its own are on the way,
+    // the line stays as it is.
+    const QString target = weatherUrl(serviceAddress(), CityTable::stationCode(row), QString());
+    const bool coming = m_fetch && (m_fetch->target == target || m_pending);
+    if (coming && target != m_valuesTarget)
+        return;
+    emit weatherTextChanged(composeWeatherLine(city, m_values));
 }
 
 } // namespace hv

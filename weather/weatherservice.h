@@ -56,6 +56,7 @@ private:
     bool m_checked = false;
     bool m_pending = false;
     WeatherValues m_values;
+    QString m_valuesTarget; // service and station m_values came from
     std::unique_ptr<Fetch> m_fetch;
 };
 

@@ -19,7 +19,8 @@ class ShowRequestsTest : public QObject {
 private slots:
     void secondCopyAsksTheHolder()
     {
-        LockFileInstance first(path("yrdelt")), second(path("yrdelt"));
+        const QList<LockFileInstance::Place> here{{m_dir.path(), false}};
+        LockFileInstance first(here), second(here);
         int asked = 0;
         first.onShowRequested = [&] { ++asked; };
         QVERIFY(first.tryAcquire());

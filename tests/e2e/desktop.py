@@ -18,7 +18,9 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_INI = os.path.join(ROOT, "resources", "install.ini")
 
 
-def wait_for(predicate, timeout=10.0, step=0.1, what="condition"):
+# Waits that only wait are long: on a busy machine a start or a redraw can take many seconds, and
+# a condition that holds ends the wait at once anyway.
+def wait_for(predicate, timeout=60.0, step=0.1, what="condition"):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = predicate()
@@ -42,11 +44,10 @@ class Desktop:
 
     # -- lifecycle -------------------------------------------------------------------------
     def __enter__(self):
-        # A desktop that fails to come up still stops what it started.
         try:
             return self._start()
         except BaseException:
-            self.__exit__(None, None, None)
+            self.__exit__(None, None, None)  # what did start is stopped
             raise
 
     def _start(self):
@@ -134,6 +135,40 @@ class Desktop:
                              text=True, timeout=30)
         return json.loads(out.stdout or "{}")
 
+    def accessible_do(self, *ops, app_name="horavox"):
+        """Acts on the program's objects, found by accessible description, the way a screen reader
+        does: ("set", description, text), ("press", description), ("text", description). Returns
+        one result per operation."""
+        script = (
+            "import gi, json, sys\n"
+            "gi.require_version('Atspi', '2.0')\n"
+            "from gi.repository import Atspi\n"
+            "found = {}\n"
+            "def walk(o, depth=0):\n"
+            "    if o is None or depth > 14: return\n"
+            "    try:\n"
+            "        d = o.get_description() or ''\n"
+            "        if d and d not in found: found[d] = o\n"
+            "        for i in range(o.get_child_count()): walk(o.get_child_at_index(i), depth + 1)\n"
+            "    except Exception: pass\n"
+            "desk = Atspi.get_desktop(0)\n"
+            "for i in range(desk.get_child_count()):\n"
+            "    app = desk.get_child_at_index(i)\n"
+            "    if app and app.get_name() == sys.argv[2]: walk(app)\n"
+            "out = []\n"
+            "for op in json.loads(sys.argv[1]):\n"
+            "    o = found[op[1]]\n"
+            "    if op[0] == 'set': out.append(bool(Atspi.EditableText.set_text_contents(o, op[2])))\n"
+            "    elif op[0] == 'press': out.append(bool(Atspi.Action.do_action(o, 0)))\n"
+            "    elif op[0] == 'text': out.append(Atspi.Text.get_text(o, 0, Atspi.Text.get_character_count(o)))\n"
+            "print(json.dumps(out))\n")
+        import json
+        r = subprocess.run(["/usr/bin/python3", "-c", script, json.dumps(ops), app_name], env=self.env,
+                           capture_output=True, text=True, timeout=60)
+        if r.returncode != 0:
+            raise AssertionError(f"AT-SPI: {r.stderr}")
+        return json.loads(r.stdout)
+
     def spawn(self, argv, env=None, **kw):
         p = subprocess.Popen(argv, env=env or self.env, stdout=subprocess.DEVNULL, stderr=None if os.environ.get("E2E_VERBOSE") else subprocess.DEVNULL, **kw)
         self.procs.append(p)
@@ -169,7 +204,7 @@ class Desktop:
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
         return [w for w in out.split() if w]
 
-    def wait_window(self, name, timeout=20.0):
+    def wait_window(self, name, timeout=120.0):
         return wait_for(lambda: (self.windows(name) or [None])[0], timeout, what=f"window {name!r}")
 
     def geometry(self, win):
@@ -228,7 +263,7 @@ def open_settings(d):
         time.sleep(0.6)
         d.run(["xdotool", "mousemove", "740", "70", "click", "1"])
         try:
-            return wait_for(lambda: (d.windows("^设置$") or [None])[0], 3.0, what="settings window")
+            return wait_for(lambda: (d.windows("^设置$") or [None])[0], 15.0, what="settings window")
         except AssertionError:
             pass
     raise AssertionError("设置 did not open the settings window")

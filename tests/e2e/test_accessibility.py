@@ -41,7 +41,7 @@ class AccessibilityTest(unittest.TestCase):
         with Desktop(BINARY, accessibility=True) as d:
             d.start_clock(d.program_dir())
             d.wait_window("^语音报时$")
-            texts = wait_for(lambda: (lambda t: t if "时间标签" in t else None)(d.accessible_texts()), 20,
+            texts = wait_for(lambda: (lambda t: t if "时间标签" in t else None)(d.accessible_texts()), 60,
                              step=0.5, what="the clock over AT-SPI")
             self.assertRegex(texts["时间标签"], r"^\d\d:\d\d:\d\d$")
             self.assertRegex(texts["日期标签"], r"^\d{4}-\d{1,2}-\d{1,2}$")

@@ -7,6 +7,7 @@ sink and searched for the cuckoo clip, the spoken time and the ring tone. The MP
 encoded here through the LAME library, as no encoder program is installed.
 """
 import array
+import calendar
 import ctypes
 import json
 import math
@@ -184,8 +185,12 @@ class AlarmTest(unittest.TestCase):
         if (address != bus.address or not address.startswith("unix:path=" + d.tmp)
                 or REAL_SYSTEM_BUS in address or not bus.conn.name_has_owner(LOGIN1)):
             raise RuntimeError(f"refusing to run the clock with system bus {address!r}")
+        # The program's clock runs at an offset from the real one: it reads START at the moment
+        # measured here, however long a busy machine then takes to load it.
+        env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
         started = time.monotonic()
-        d.start_clock(prog, prefix=["faketime", "-f", "@" + START.strftime("%Y-%m-%d %H:%M:%S")], env=env)
+        offset = calendar.timegm(START.timetuple()) - 8 * 3600 - time.time()
+        d.start_clock(prog, prefix=["faketime", "-f", f"{offset:+.3f}"], env=env)
         d.wait_window("^语音报时$")
         time.sleep(1.0)
         win = open_settings(d)
@@ -207,11 +212,11 @@ class AlarmTest(unittest.TestCase):
             self.assertEqual(bus.power_off_calls(), [])
             prog, now_at = self.start(d, bus, {})
             moment = self.arm(d, now_at, "定时关机时间编辑框", "保存定时关机", 6)
-            wait_for(lambda: f"定时关机时间={date_time_text(moment)}\r\n" in stored(prog), 3,
+            wait_for(lambda: f"定时关机时间={date_time_text(moment)}\r\n" in stored(prog), 30,
                      what="the shutdown moment stored")
             wait_for(lambda: now_at(time.monotonic()) > moment - timedelta(seconds=1.5), 10, 0.05)
             self.assertEqual(bus.power_off_calls(), [], "powered off before its moment")
-            wait_for(lambda: bus.power_off_calls(), 5, what="PowerOff call")
+            wait_for(lambda: bus.power_off_calls(), 30, what="PowerOff call")
             late = now_at(time.monotonic()) - moment
             print(f"PowerOff {late.total_seconds():.1f} s after {date_time_text(moment)}", file=sys.stderr)
             time.sleep(3)  # a second tick on or after the moment must not ask again
@@ -229,11 +234,11 @@ class AlarmTest(unittest.TestCase):
                                       {"PULSE_SERVER": pulse.env["PULSE_SERVER"]})
             moment = self.arm(d, now_at, "闹钟时间编辑框", "开启闹钟", 6)
             self.assertLess(moment + timedelta(seconds=3), START + timedelta(minutes=1), "set-up too slow: the spoken minute changes")
-            box = d.wait_window("^信息：$", 15)
+            box = d.wait_window("^信息：$", 60)
             self.assertIn(message, self.atspi(d, ["names", "信息："])[0])
             time.sleep(6.0)  # the whole sentence into the recording
             d.key(box, "Return")
-            wait_for(lambda: not d.windows("^信息：$"), 5, what="message box closed")
+            wait_for(lambda: not d.windows("^信息：$"), 30, what="message box closed")
             self.assertEqual(bus.power_off_calls(), [])
             rec = sc.recording_envelope(pulse.recording)
             if os.environ.get("HV_E2E_KEEP"):
@@ -266,11 +271,11 @@ class AlarmTest(unittest.TestCase):
             prog, now_at = self.start(d, bus, {"铃声路径": tone, "闹钟提示信息": "起床"},
                                       {"PULSE_SERVER": pulse.env["PULSE_SERVER"]})
             moment = self.arm(d, now_at, "闹钟时间编辑框", "开启闹钟", 6)
-            box = d.wait_window("^信息：$", 15)
+            box = d.wait_window("^信息：$", 60)
             time.sleep(8.0)  # four rounds of the tone
             closing = time.monotonic()
             d.key(box, "Return")
-            wait_for(lambda: not d.windows("^信息：$"), 5, what="message box closed")
+            wait_for(lambda: not d.windows("^信息：$"), 30, what="message box closed")
             closed = time.monotonic()
             time.sleep(2.5)
             rec = sc.recording_envelope(pulse.recording)

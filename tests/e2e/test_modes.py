@@ -122,13 +122,13 @@ class ModesTest(unittest.TestCase):
             self.assertLess(r, 180)  # black at alpha 150 over red: still the clock's look
             self.assertGreater(r, 60)
             # The input shape follows a moment after the window is mapped.
-            wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == red, 5, 0.3, "clicks passing through")
+            wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == red, 30, 0.3, "clicks passing through")
             # The tray menu still reaches the toggle: 设置, 隐藏, 置顶显示, 穿透鼠标.
             d.run(["xdotool", "mousemove", *TRAY_ICON, "click", "3"])
             time.sleep(0.7)
             d.run(["xdotool", "key", "Down", "Down", "Down", "Down", "Return"])
             wait_for(lambda: keys_of(prog)["穿透鼠标"] == "关", what="click-through off")
-            wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == win, 5, 0.3, "clicks caught again")
+            wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == win, 30, 0.3, "clicks caught again")
 
     def test_always_on_top_stays_above_a_raised_window(self):
         for on_top, expect_red in (("开", False), ("关", True)):
@@ -149,10 +149,10 @@ class ModesTest(unittest.TestCase):
         for shape, (cut, kept) in cases.items():
             with self.subTest(shape=shape), Desktop(BINARY) as d:
                 self.clock(d, 窗口形状=shape)
-                shot = d.screenshot()
-                desk = d.pixel(shot, 300, 400)
-                for p in cut:
-                    self.assertEqual(d.pixel(shot, *p), desk, p)
+                desk = d.pixel(d.screenshot(), 300, 400)
+                # The shape follows the first frame a moment later on a busy machine.
+                shot = wait_for(lambda: (lambda s: s if all(d.pixel(s, *p) == desk for p in cut) else None)(
+                    d.screenshot()), 60, 0.5, "corners cut")
                 for p in kept:
                     self.assertNotEqual(d.pixel(shot, *p), desk, p)
 

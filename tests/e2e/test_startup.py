@@ -3,6 +3,7 @@ import filecmp
 import os
 import re
 import subprocess
+import stat
 import time
 import unittest
 
@@ -106,6 +107,41 @@ class StartupTest(unittest.TestCase):
                 log.seek(0)
                 said = [line for line in log.read().splitlines() if "XWayland" in line]
             self.assertEqual(len(said), 1, said)
+
+    def test_two_starts_with_a_read_only_runtime_folder_give_one_clock(self):
+        # Permission bits do not stop root: the copies run as an ordinary user when the test is root.
+        nobody = 65534
+        with Desktop(BINARY) as d:
+            os.chmod(d.tmp, 0o755)
+            prog = d.program_dir()
+            runtime = os.path.join(d.tmp, "runtime-ro")
+            shared_tmp = os.path.join(d.tmp, "tmp")  # stands for /tmp: anyone may make a folder in it
+            os.makedirs(runtime)
+            os.makedirs(shared_tmp)
+            os.chmod(shared_tmp, 0o1777)
+            env = {"XDG_RUNTIME_DIR": runtime, "TMPDIR": shared_tmp}
+            prefix = []
+            if os.geteuid() == 0:
+                prefix = ["setpriv", f"--reuid={nobody}", f"--regid={nobody}", "--clear-groups"]
+                os.chmod(runtime, 0o755)
+                for path in (prog, os.path.join(prog, "install.ini"), d.env["HOME"]):
+                    os.chown(path, nobody, nobody)
+                uid = nobody
+            else:
+                os.chmod(runtime, 0o555)
+                uid = os.getuid()
+            copies = [d.start_clock(prog, prefix=prefix, env=env) for _ in range(2)]
+            win = d.wait_window("^语音报时$")
+            d.key(d.wait_window(BOX), "Return")  # "程序已经运行" for the copy that came second
+            wait_for(lambda: sum(c.poll() is not None for c in copies) == 1, 30, what="the second copy to end")
+            self.assertEqual([c.returncode for c in copies if c.poll() is not None], [0])
+            time.sleep(1.0)
+            self.assertEqual(d.windows("^语音报时$"), [win])
+            self.assertEqual(os.listdir(runtime), [])
+            fallback = os.path.join(shared_tmp, f"horavox-{uid}")
+            st = os.lstat(fallback)
+            self.assertEqual((stat.S_ISDIR(st.st_mode), st.st_uid, stat.S_IMODE(st.st_mode)), (True, uid, 0o700))
+            self.assertTrue(os.path.exists(os.path.join(fallback, "yrdelt")))
 
     def test_hand_edited_garbage_starts_and_stays_small(self):
         with open(DEFAULT_INI, "rb") as f:

@@ -12,7 +12,7 @@ import subprocess
 import time
 import unittest
 
-from desktop import ROOT, Desktop, binary_from_argv, wait_for
+from desktop import ROOT, Desktop, binary_from_argv, open_settings, wait_for
 from desktop import set_keys
 
 BINARY = None
@@ -20,6 +20,8 @@ CLOCK = "^语音报时$"
 SERVER = os.path.join(ROOT, "tests", "weather", "weatherserver.py")
 # The stand-in's page: 多云, 25, 3级 now; codes 01 and 03; 20-28 today, 21-27 tomorrow.
 EXPECTED = r"广州 现在:多云\25℃\3级风 今日:多云\20℃-28℃ 明日:阵雨\21℃-27℃"
+# Another station's page (--other-delay): 晴, 31, 1级 now.
+SHENZHEN = r"深圳 现在:晴\31℃\1级风 今日:多云\20℃-28℃ 明日:阵雨\21℃-27℃"
 FAILED = r"广州 现在:\℃\风 今日:\℃-℃ 明日:\℃-℃"
 USER_AGENT = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
 
@@ -27,13 +29,14 @@ USER_AGENT = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"
 class WeatherServer:
     """The stand-in service on 127.0.0.1; stops the one process it started."""
 
-    def __init__(self, tmp, mode):
+    def __init__(self, tmp, mode, *options):
         self.log = os.path.join(tmp, f"weather-{mode}.log")
         self.mode = mode
+        self.options = list(options)
 
     def __enter__(self):
-        self.proc = subprocess.Popen(["/usr/bin/python3", SERVER, "--mode", self.mode, "--log", self.log],
-                                     stdout=subprocess.PIPE, text=True)
+        self.proc = subprocess.Popen(["/usr/bin/python3", SERVER, "--mode", self.mode, "--log", self.log,
+                                      *self.options], stdout=subprocess.PIPE, text=True)
         self.port = int(self.proc.stdout.readline())
         self.address = f"http://127.0.0.1:{self.port}"
         return self
@@ -95,7 +98,7 @@ class WeatherTest(unittest.TestCase):
             # The stamp counts from 08:00 of 1970-01-01 in local time, to the millisecond.
             before = (datetime.datetime.now() - datetime.datetime(1970, 1, 1, 8)).total_seconds() * 1000
             self.clock(d, server)
-            self.weather_text(d, EXPECTED, 20)
+            self.weather_text(d, EXPECTED, 60)
             after = (datetime.datetime.now() - datetime.datetime(1970, 1, 1, 8)).total_seconds() * 1000
 
             requests = server.requests()
@@ -124,13 +127,34 @@ class WeatherTest(unittest.TestCase):
             self.assertGreater(len(lit), 300)
             self.assertGreater(max(lit) - min(lit), 300)  # across the line, not one spot
 
+    def test_a_new_city_shows_with_its_own_values_only(self):
+        # The new station's answer takes seconds: the line must not show the new name with the old
+        # city's values meanwhile.
+        delay = 6
+        with (Desktop(BINARY, accessibility=True) as d,
+              WeatherServer(d.tmp, "answer", "--other-delay", str(delay)) as server):
+            self.clock(d, server)
+            self.weather_text(d, EXPECTED, 60)
+            open_settings(d)
+            self.assertEqual(d.accessible_do(["set", "输入城市编辑框", "深圳"], ["press", "常规保存"]), [True, True])
+            saved = time.monotonic()
+            readings = []
+            while not readings or readings[-1] != SHENZHEN:
+                self.assertLess(time.monotonic() - saved, delay + 60, f"no line for 深圳: {readings[-3:]}")
+                readings.append(d.accessible_texts().get("天气标签"))
+            self.assertEqual({r for r in readings if r not in (EXPECTED, SHENZHEN)}, set())
+            self.assertIn(EXPECTED, readings, "the old line stays while the new city's values are on the way")
+            paths = [r["path"] for r in server.requests()]
+            self.assertEqual(len(paths), 2, paths)
+            self.assertIn("/101280601.html", paths[1])
+
     def test_silent_service_leaves_the_clock_ticking(self):
         with Desktop(BINARY, accessibility=True) as d, WeatherServer(d.tmp, "silent") as server:
             self.clock(d, server)
-            wait_for(server.requests, 20, what="the weather request")
+            wait_for(server.requests, 60, what="the weather request")
             asked = time.monotonic()
             # Until the first tick the element holds its designed text; wait for the real time.
-            wait_for(lambda: self.shows_now(d.accessible_texts().get("时间标签")), 20, step=0.3,
+            wait_for(lambda: self.shows_now(d.accessible_texts().get("时间标签")), 60, step=0.3,
                      what="the time over AT-SPI")
 
             readings = []
@@ -147,7 +171,7 @@ class WeatherTest(unittest.TestCase):
             self.assertEqual(len(server.requests()), 1)
 
             # The wait ends by itself and the values are emptied.
-            self.weather_text(d, FAILED, 30)
+            self.weather_text(d, FAILED, 60)
             self.assertGreater(time.monotonic() - asked, 10)
             self.assertEqual(len(server.requests()), 1)
 

@@ -5,6 +5,8 @@ null sink and searched for the clips.
 argv[1]: the horavox binary, with the voice wired into its clock window. Needs faketime,
 pulseaudio, pulseaudio-utils and sox; runs offscreen.
 """
+import calendar
+import datetime
 import os
 import shutil
 import signal
@@ -47,9 +49,13 @@ class Speaks(unittest.TestCase):
         tmp = self.enterContext(tempfile.TemporaryDirectory())
         exe = program_dir(tmp, settings or {})
         with sc.PrivatePulse(tmp) as pulse:
-            env = dict(pulse.env, TZ="Asia/Shanghai", QT_QPA_PLATFORM="offscreen")
+            # The program's clock runs at an offset from the real one, so it reads start at the
+            # moment measured here, however long the program then takes to load on a busy machine.
+            env = dict(pulse.env, TZ="Asia/Shanghai", QT_QPA_PLATFORM="offscreen", FAKETIME_DONT_FAKE_MONOTONIC="1")
+            moment = calendar.timegm(datetime.datetime.fromisoformat(start).timetuple()) - 8 * 3600
             started = os.path.getsize(pulse.recording) * 1000 // (2 * sc.RATE)
-            proc = subprocess.Popen(["faketime", "-f", "@" + start, exe], env=env, stdout=subprocess.DEVNULL,
+            offset = moment - time.time()
+            proc = subprocess.Popen(["faketime", "-f", f"{offset:+.3f}", exe], env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL, start_new_session=True)
             try:
                 time.sleep(seconds)

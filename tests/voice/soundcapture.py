@@ -40,7 +40,10 @@ class PrivatePulse:
         return p
 
     def __enter__(self):
+        # Raised priority, as a desktop's sound server has: a busy machine must not put holes into
+        # the recording that the program did not play.
         self._spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                     "--high-priority=yes", "--realtime=yes",
                      "--load=module-native-protocol-unix", "--load=module-null-sink sink_name=rec",
                      "--load=module-always-sink"], stdout=subprocess.DEVNULL)
         deadline = time.time() + 10
@@ -63,9 +66,17 @@ class PrivatePulse:
             time.sleep(0.05)
         return self
 
+    def freeze(self):
+        """Stops the sound server the way a hung server looks to its clients: connected, silent."""
+        self.procs[0].send_signal(signal.SIGSTOP)
+
+    def thaw(self):
+        self.procs[0].send_signal(signal.SIGCONT)
+
     def __exit__(self, *exc):
         for p in reversed(self.procs):
             if p.poll() is None:
+                p.send_signal(signal.SIGCONT)  # a frozen server could not act on SIGTERM
                 p.send_signal(signal.SIGTERM)
                 try:
                     p.wait(5)

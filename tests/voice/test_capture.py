@@ -56,11 +56,12 @@ class Capture(unittest.TestCase):
                 self.assertGreater(score, 0.85, f"clip {n}")
                 self.assertLessEqual(abs(onset - at), 30, f"clip {n} at {onset} ms, expected {at} ms")
                 at += len(envs[n]) * 10
-            # The full-hour clip starts when asked: within two mixing buffers (93 ms each) of the
-            # sentence's own latency.
+            # The full-hour clip starts when asked: within two mixing buffers (93 ms each) of where
+            # the end of the sentence, heard in this same recording, puts it. (Not its start: opening
+            # the device on a busy machine delays the first sound alone.)
             onset, score = sc.find(rec, envs[29], at)
             self.assertGreater(score, 0.95)
-            asked = start + played["clip:29"] - played["speak:" + ",".join(map(str, sentence))]
+            asked = at + played["clip:29"] - played["wait:300"]
             print(f"sentence at {start} ms; clip 29 at {onset} ms, asked for {asked} ms", file=sys.stderr)
             self.assertLess(abs(onset - asked), 200, f"clip 29 at {onset} ms, asked for {asked} ms")
 
@@ -89,6 +90,37 @@ class Capture(unittest.TestCase):
             stop_at = first + played["stop"] - played["loop:" + tune]
             quiet = rec[(stop_at + 300) // 10:(stop_at + 1300) // 10]
             self.assertLess(max(quiet), 50, "still playing after stop")
+
+    def test_a_frozen_server_holds_no_caller(self):
+        """A sound server stopped with SIGSTOP never answers. The ring tone's start still returns
+        (it must not freeze the clock), and the output can be destroyed: before any sound, and
+        while a clip plays."""
+        with tempfile.TemporaryDirectory() as tmp:
+            tune = os.path.join(tmp, "tune.ogg")
+            subprocess.run(["sox", clip(3), tune], check=True)
+            cases = {"before any sound": ["loop:" + tune, "clip:29"],
+                     "while a clip plays": ["clip:29", "wait:1500", "loop:" + tune]}
+            for name, argv in cases.items():
+                with self.subTest(name), sc.PrivatePulse(tmp) as pulse:
+                    if name == "before any sound":
+                        pulse.freeze()
+                    proc = subprocess.Popen([PLAYER, *argv], env=pulse.env, stdout=subprocess.PIPE, text=True)
+                    first = proc.stdout.readline()
+                    if name == "while a clip plays":
+                        time.sleep(0.7)  # clip 29 lasts 5 s
+                        pulse.freeze()
+                    try:
+                        out = first + proc.communicate(timeout=60)[0]
+                    except subprocess.TimeoutExpired:
+                        proc.kill()
+                        proc.communicate()
+                        self.fail("the program hung on the frozen server")
+                    self.assertEqual(proc.returncode, 0)
+                    played = steps(out)
+                    print(f"{name}: {played}", file=sys.stderr)
+                    self.assertIn("closed", played)
+                    if name == "before any sound":
+                        self.assertIn("loop failed", played, "nothing can play on a frozen server")
 
     def test_without_a_sound_server_timing_is_kept(self):
         with tempfile.TemporaryDirectory() as tmp:

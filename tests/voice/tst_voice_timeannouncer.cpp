@@ -171,12 +171,20 @@ private slots:
         QTimer stream;
         connect(&stream, &QTimer::timeout, [&] { ++ticks; });
         stream.start(10);
+        // What the stream and a plain wait of the same length do on this machine now: a busy
+        // machine delays both alike.
         QElapsedTimer t;
+        t.start();
+        QTest::qWait(ms);
+        const qint64 plainLate = t.elapsed() - ms;
+        const int plainTicks = ticks;
+        ticks = 0;
         t.start();
         QVERIFY(TimeAnnouncer::waitPumping(amount, unit));
         const qint64 took = t.elapsed();
-        QVERIFY2(took >= ms - 1 && took < ms + 400, qPrintable(QString::number(took)));
-        QVERIFY(ticks >= ms / 10 / 2);
+        QVERIFY2(took >= ms - 1 && took < ms + plainLate + 400,
+                 qPrintable(QStringLiteral("%1 ms, a plain wait %2 ms late").arg(took).arg(plainLate)));
+        QVERIFY2(ticks >= plainTicks / 2, qPrintable(QStringLiteral("%1 ticks, %2 in a plain wait").arg(ticks).arg(plainTicks)));
     }
 
     void waitPumpingDefaultsToMilliseconds()

@@ -595,11 +595,30 @@ server.serve_forever()
                                 nullptr, &status),
                  QByteArray());
         QCOMPARE(status, 0);
-        // A body beyond the limit.
-        LocalHttpServer big;
-        big.setReply(LocalHttpServer::reply(QByteArray(CurlHttpTransport::kMaxBody + 1, 'x')));
-        QCOMPARE(client.request(big.url(), 0, {}, nullptr, nullptr, nullptr, nullptr, &status), QByteArray());
-        QCOMPARE(status, 0);
+    }
+
+    void longBodyIsCutAtTheLimit_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("just fits") << CurlHttpTransport::kMaxBody;
+        QTest::newRow("one byte over") << CurlHttpTransport::kMaxBody + 1;
+        QTest::newRow("many megabytes over") << qsizetype(40 << 20);
+    }
+    void longBodyIsCutAtTheLimit()
+    {
+        QFETCH(qsizetype, size);
+        // Every position has its own bytes, so a cut anywhere but the limit shows.
+        QByteArray body(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            body[i] = char('a' + (i * 7 + i / 4093) % 26);
+        LocalHttpServer server;
+        server.setReply(LocalHttpServer::reply(body));
+        HttpClient client(CurlHttpTransport::factory());
+        int status = -1;
+        const QByteArray got = client.request(server.url(), 0, {}, nullptr, nullptr, nullptr, nullptr, &status);
+        QCOMPARE(status, 200);
+        QCOMPARE(got.size(), std::min(size, CurlHttpTransport::kMaxBody));
+        QVERIFY(got == body.left(CurlHttpTransport::kMaxBody));
     }
 };
 

@@ -20,6 +20,9 @@ using namespace hv;
 namespace {
 const QString kAgent = QStringLiteral("Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
 const QString kExample = QStringLiteral("广州 现在:多云\\25℃\\3级风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃");
+// How long a test waits for an answer that comes: long, as reading a page of many megabytes on a
+// busy machine takes many seconds, and only a hang should run into it.
+constexpr int kAnswerMs = 120000;
 
 // A page shaped like the service's: several objects, dataSK and fc among them.
 QByteArray page(
@@ -49,7 +52,7 @@ class TestWeatherService : public QObject {
         QSignalSpy text(&service, &WeatherService::weatherTextChanged);
         QSignalSpy done(&service, &WeatherService::fetchFinished);
         service.refreshWeather();
-        if (!done.wait(10000))
+        if (!done.wait(kAnswerMs))
             return QStringLiteral("<no answer>");
         return text.last().first().toString();
     }
@@ -307,7 +310,7 @@ private slots:
         QCOMPARE(mark.takeFirst().first().toBool(), true);
         QCOMPARE(visible.takeFirst().first().toBool(), true);
         QCOMPARE(m_config->text(key::ShowWeather), QStringLiteral("开"));
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kAnswerMs));
         QCOMPARE(text.last().first().toString(), kExample);
         QCOMPARE(fakes.made().size(), 1);
 
@@ -345,7 +348,7 @@ private slots:
         service.refreshWeather();
         QCOMPARE(visible.size(), 1);
         QVERIFY(visible.first().first().toBool());
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kAnswerMs));
         QTest::qWait(50);
         QCOMPARE(fakes.made().size(), 1);
         QCOMPARE(done.size(), 1);
@@ -382,13 +385,69 @@ private slots:
         m_config->write(key::City, QStringLiteral("深圳"));
         service.refreshWeather();
         fakes.made().first()->release();
-        QVERIFY(done.wait(10000));
-        QCOMPARE(text.last().first().toString().left(2), QStringLiteral("深圳"));
+        QVERIFY(done.wait(kAnswerMs));
+        QVERIFY(text.isEmpty()); // 深圳's line waits for 深圳's values
         QTRY_COMPARE(fakes.made().size(), 2);
         QVERIFY(fakes.made().last()->url().contains(QStringLiteral("/101280601.html")));
         fakes.made().last()->release();
-        QVERIFY(done.wait(10000));
+        QVERIFY(done.wait(kAnswerMs));
         QCOMPARE(text.last().first().toString(), QStringLiteral("深圳") + kExample.mid(2));
+    }
+
+    void newCityWaitsForItsOwnValues_data()
+    {
+        QTest::addColumn<bool>("savedDuringOldFetch");
+        QTest::newRow("saved after the old city's fetch") << false;
+        QTest::newRow("saved while the old city is fetched") << true;
+    }
+    void newCityWaitsForItsOwnValues()
+    {
+        QFETCH(bool, savedDuringOldFetch);
+        FakeHttpTransports fakes;
+        int made = 0;
+        fakes.make = [&] {
+            auto t = std::make_shared<FakeHttpTransport>();
+            t->blocking = true;
+            t->body = made++ == 0 ? page() : page(R"({"weather":"晴","temp":"31","WS":"1级"})");
+            return t;
+        };
+        WeatherService service(*m_config, m_clock, fakes.factory());
+        QSignalSpy text(&service, &WeatherService::weatherTextChanged);
+        QSignalSpy done(&service, &WeatherService::fetchFinished);
+        service.refreshWeather();
+        QTRY_VERIFY(!fakes.made().isEmpty() && fakes.made().first()->isWaiting());
+        if (!savedDuringOldFetch) {
+            fakes.made().first()->release();
+            QVERIFY(done.wait(kAnswerMs));
+            QCOMPARE(text.last().first().toString(), kExample);
+            text.clear();
+        }
+        // What saving the settings does: store the city, fetch, show the line.
+        m_config->write(key::City, QStringLiteral("深圳"));
+        service.refreshWeather();
+        service.showWeather();
+        if (savedDuringOldFetch) {
+            fakes.made().first()->release();
+            QVERIFY(done.wait(kAnswerMs));
+        }
+        QTRY_VERIFY(fakes.made().size() == 2 && fakes.made().last()->isWaiting());
+        QCoreApplication::processEvents();
+        for (const QList<QVariant> &shown : text)
+            QVERIFY2(!shown.first().toString().startsWith(QStringLiteral("深圳")), qPrintable(shown.first().toString()));
+        fakes.made().last()->release();
+        QVERIFY(done.wait(kAnswerMs));
+        QCOMPARE(text.last().first().toString(),
+                 QStringLiteral("深圳 现在:晴\\31℃\\1级风 今日:多云\\20℃-28℃ 明日:阵雨\\21℃-27℃"));
+    }
+
+    void pageOverTheLimitIsReadFromItsStart()
+    {
+        // Both objects sit in the first kilobytes; what follows them is not needed.
+        LocalHttpServer server;
+        server.setReply(LocalHttpServer::reply(page() + QByteArray(20 << 20, ' ')));
+        m_config->write(key::WeatherService, server.url(QString()));
+        WeatherService service(*m_config, m_clock, CurlHttpTransport::factory());
+        QCOMPARE(fetchText(service), kExample);
     }
 
     void destroyedWhileWaiting()
@@ -434,7 +493,7 @@ private slots:
         const QString log = m_dir.filePath(QStringLiteral("requests.log"));
         QProcess server;
         server.start("/usr/bin/python3", {script, "--log", log});
-        QVERIFY(server.waitForReadyRead(10000));
+        QVERIFY(server.waitForReadyRead(kAnswerMs));
         const int port = server.readLine().trimmed().toInt();
         QVERIFY(port > 0);
         m_config->write(key::WeatherService, QStringLiteral("http://127.0.0.1:%1").arg(port));

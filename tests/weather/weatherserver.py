@@ -4,13 +4,15 @@
 Prints the port it listens on as the first line of stdout. Each request is appended to the
 --log file as one JSON line: {"path": ..., "headers": [[name, value], ...]}.
 Modes: answer (the page), silent (read the request, never answer), halfbody (promise more
-than is sent, then close).
+than is sent, then close). With --other-delay, a station other than 101280101 is answered after
+that many seconds with values of its own (晴, 31, 1级 now).
 """
 import argparse
 import http.server
 import json
 import sys
 import threading
+import time
 
 PAGE = (
     'var cityDZ101280101 ={"weatherinfo":{"city":"101280101","cityname":"广州"}};'
@@ -31,8 +33,12 @@ def main():
     parser.add_argument("--log")
     parser.add_argument("--mode", choices=["answer", "silent", "halfbody"], default="answer")
     parser.add_argument("--page", help="file whose bytes are served instead of the built-in page")
+    parser.add_argument("--other-delay", type=float)
     args = parser.parse_args()
-    page = open(args.page, "rb").read() if args.page else PAGE
+    own_page = open(args.page, "rb").read() if args.page else PAGE
+    other_page = (own_page.replace('"temp":"25"'.encode(), '"temp":"31"'.encode())
+                  .replace('"WS":"3级"'.encode(), '"WS":"1级"'.encode())
+                  .replace('"weather":"多云"'.encode(), '"weather":"晴"'.encode()))
     lock = threading.Lock()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -45,6 +51,10 @@ def main():
                                          ensure_ascii=False) + "\n")
             if args.mode == "silent":
                 threading.Event().wait()
+            page = own_page
+            if args.other_delay is not None and "/101280101." not in self.path:
+                time.sleep(args.other_delay)
+                page = other_page
             self.send_response(200)
             self.send_header("Content-Type", "text/html; charset=utf-8")
             self.send_header("Connection", "close")

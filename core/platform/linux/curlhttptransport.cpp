@@ -135,8 +135,9 @@ size_t CurlHttpTransport::onBody(char *data, size_t size, size_t count, void *se
     auto *t = static_cast<CurlHttpTransport *>(self);
     const size_t n = size * count;
     if (t->m_body.size() + qsizetype(n) > kMaxBody) {
+        t->m_body.append(data, kMaxBody - t->m_body.size());
         t->m_tooBig = true;
-        return 0; // fails the transfer
+        return 0; // ends the transfer; perform() keeps what came
     }
     t->m_body.append(data, qsizetype(n));
     return n;
@@ -248,8 +249,10 @@ void CurlHttpTransport::perform(const QByteArray &body)
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
 
     const CURLcode rc = curl_easy_perform(h);
-    if (rc != CURLE_OK) {
-        qCDebug(lcHttp) << "request failed:" << curl_easy_strerror(rc) << (m_tooBig ? "(body too big)" : "");
+    if (rc == CURLE_WRITE_ERROR && m_tooBig) {
+        qCInfo(lcHttp) << "response cut at" << kMaxBody << "bytes:" << m_url;
+    } else if (rc != CURLE_OK) {
+        qCDebug(lcHttp) << "request failed:" << curl_easy_strerror(rc);
         m_body.clear();
         m_responseHeaders.clear();
         m_status = 0;

@@ -11,8 +11,9 @@ namespace hv {
 // from the environment; redirects followed up to 10 hops unless turned off.
 class CurlHttpTransport : public HttpTransport {
 public:
-    // A response body beyond this size fails the request: the only pages fetched are tens of
-    // kilobytes, and reading a page costs about ten times its size in memory.
+    // A response body is kept up to this size and the rest is not fetched: the only pages
+    // fetched are tens of kilobytes, and reading a page costs about ten times its size in
+    // memory. What a page needs sits at its start.
     static constexpr qsizetype kMaxBody = 4 << 20;
 
     CurlHttpTransport();

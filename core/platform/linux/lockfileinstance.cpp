@@ -2,13 +2,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcInstance, "horavox.instance", QtWarningMsg)
 
 namespace hv {
 
-LockFileInstance::LockFileInstance(QString path) : m_path(std::move(path)) {}
+namespace {
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+LockFileInstance::LockFileInstance(QList<Place> places) : m_places(std::move(places)) {}
 
 LockFileInstance::~LockFileInstance()
 {
@@ -16,37 +32,124 @@ LockFileInstance::~LockFileInstance()
         ::close(m_fd);
 }
 
-QString LockFileInstance::defaultPath()
+QList<LockFileInstance::Place> LockFileInstance::defaultPlaces()
 {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QDir(dir).exists())
-        dir = QDir::tempPath() + QStringLiteral("/horavox-%1").arg(::getuid());
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/yrdelt");
+    QList<Place> places;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        places.append({runtime, false}); // the session's own folder, private by its making
+    // Not QDir::tempPath(): it gives "" for a $TMPDIR that does not exist (yet).
+    QString tmp = qEnvironmentVariable("TMPDIR");
+    while (tmp.endsWith(u'/'))
+        tmp.chop(1);
+    places.append({(tmp.isEmpty() ? QStringLiteral("/tmp") : tmp) + QStringLiteral("/horavox-%1").arg(::getuid()), true});
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() && !qEnvironmentVariable("HOME").isEmpty())
+        cache = qEnvironmentVariable("HOME") + QStringLiteral("/.cache");
+    if (!cache.isEmpty())
+        places.append({cache + QStringLiteral("/horavox"), true});
+    return places;
+}
+
+bool LockFileInstance::ensurePrivateDir(const QString &dir, QString *why)
+{
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0) {
+        if (errno != ENOENT) {
+            if (why)
+                *why = errorText(errno);
+            return false;
+        }
+        // Parents are the user's own (the home folder) or shared ones that exist already.
+        const QString parent = QFileInfo(dir).path();
+        if (!QFileInfo::exists(parent) && !QDir().mkpath(parent)) {
+            if (why)
+                *why = QStringLiteral("cannot make ") + parent;
+            return false;
+        }
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+            if (why)
+                *why = errorText(errno);
+            return false;
+        }
+        // Made here or by a copy starting beside this one: judged like any folder found.
+        if (::lstat(path.constData(), &st) != 0) {
+            if (why)
+                *why = errorText(errno);
+            return false;
+        }
+    }
+    QString wrong;
+    if (S_ISLNK(st.st_mode))
+        wrong = QStringLiteral("a symbolic link");
+    else if (!S_ISDIR(st.st_mode))
+        wrong = QStringLiteral("not a folder");
+    else if (st.st_uid != ::getuid())
+        wrong = QStringLiteral("owned by user %1").arg(st.st_uid);
+    else if ((st.st_mode & 0777) != 0700)
+        wrong = QStringLiteral("mode %1, not 700").arg(st.st_mode & 0777, 0, 8);
+    if (why)
+        *why = wrong;
+    return wrong.isEmpty();
 }
 
 bool LockFileInstance::tryAcquire()
 {
     if (m_fd >= 0)
         return true;
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return true; // no place for a lock must not keep the clock from starting
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
+    QStringList refused;
+    for (const Place &place : m_places) {
+        QString why;
+        if (place.mustBePrivate && !ensurePrivateDir(place.dir, &why)) {
+            refused << place.dir + QStringLiteral(" (") + why + u')';
+            continue;
+        }
+        const QString path = place.dir + QStringLiteral("/yrdelt");
+        // No symlink is followed: a lock file never lands where someone else pointed it.
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            refused << path + QStringLiteral(" (") + errorText(errno) + u')';
+            continue;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            refused << path + QStringLiteral(" (not a regular file)");
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) {
+                m_lockPath = path; // where the holder listens
+                return false;
+            }
+            refused << path + QStringLiteral(" (") + errorText(error) + u')';
+            continue;
+        }
+        if (!refused.isEmpty())
+            qCInfo(lcInstance).noquote() << "single-instance lock in" << path << "as these could not hold it:"
+                                          << refused.join(QStringLiteral(", "));
+        m_fd = fd;
+        m_lockPath = path;
+        m_requests.listen(path + QStringLiteral(".sock"), [this] {
+            if (onShowRequested)
+                onShowRequested();
+        });
+        return true;
     }
-    m_fd = fd;
-    m_requests.listen(m_path + QStringLiteral(".sock"), [this] {
-        if (onShowRequested)
-            onShowRequested();
-    });
+    // No place for a lock must not keep the clock from starting.
+    qCWarning(lcInstance).noquote() << "no private place for the single-instance lock, starting without one:"
+                                     << refused.join(QStringLiteral(", "));
     return true;
 }
 
 void LockFileInstance::askHolderToShow()
 {
-    ShowRequests::send(m_path + QStringLiteral(".sock"));
+    if (!m_lockPath.isEmpty())
+        ShowRequests::send(m_lockPath + QStringLiteral(".sock"));
 }
 
 } // namespace hv

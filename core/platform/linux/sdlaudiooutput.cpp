@@ -27,6 +27,10 @@ constexpr int DeviceChannels = 2;
 constexpr int BufferFrames = 2048;
 constexpr int SpeechChannel = 0;
 constexpr int ClipChannel = 1;
+// The GUI thread waits no longer than this for the sound thread: a frozen sound server can hold
+// it inside SDL for ever.
+constexpr auto LoopStartLimit = std::chrono::milliseconds(2000);
+constexpr auto ExitLimit = std::chrono::milliseconds(1000);
 
 // SDL2 and SDL2_mixer, with the forty-odd libraries they pull in, are loaded when the first
 // sound plays: linked in, they cost start-up time and memory on every run.
@@ -192,7 +196,9 @@ struct SdlAudioOutput::Impl {
     quint64 failed = 0;      // last ticket that could not play
     quint64 loopIssued = 0;  // the same for the MP3 player
     quint64 loopDone = 0;
+    quint64 loopGivenUp = 0; // the GUI thread stopped waiting for loops up to this one
     bool loopOk = false;
+    bool finished = false;   // the worker has left run()
     QString driverName;
 
     // Owned by the worker thread.
@@ -252,6 +258,9 @@ void SdlAudioOutput::Impl::run()
     }
     lock.unlock();
     close();
+    lock.lock();
+    finished = true;
+    changed.notify_all();
 }
 
 void SdlAudioOutput::Impl::execute(Command &c)
@@ -264,6 +273,7 @@ void SdlAudioOutput::Impl::execute(Command &c)
                 std::lock_guard lock(mutex);
                 cutUpTo = std::max(cutUpTo, c.ticket - 1);
             }
+            changed.notify_all();
             // A newer sentence replaces the running one as a whole.
             sdl->Mix_HaltChannel(SpeechChannel);
             freeChunk(SpeechChannel);
@@ -300,8 +310,15 @@ void SdlAudioOutput::Impl::execute(Command &c)
         if (open()) {
             freeMusic();
             music = sdl->Mix_LoadMUS(QFile::encodeName(c.path).constData());
-            ok = music && sdl->Mix_PlayMusic(music, -1) == 0;
-            if (!ok)
+            bool givenUp;
+            {
+                std::lock_guard lock(mutex);
+                givenUp = c.ticket <= loopGivenUp;
+            }
+            // The caller was told it does not play and has made another sound instead.
+            if (givenUp)
+                freeMusic();
+            else if (!(ok = music && sdl->Mix_PlayMusic(music, -1) == 0))
                 qCInfo(lcAudio) << "cannot play" << c.path << sdl->SDL_GetError();
         }
         std::lock_guard lock(mutex);
@@ -477,12 +494,28 @@ void SdlAudioOutput::Impl::freeMusic()
 
 SdlAudioOutput::SdlAudioOutput(int idleCloseMs) : d(std::make_unique<Impl>(idleCloseMs)) {}
 
+bool SdlAudioOutput::s_abandoned = false;
+
 SdlAudioOutput::~SdlAudioOutput()
 {
     stopSpeech();
     d->post({Impl::Command::Quit, {}, {}, 0});
-    d->worker.join();
-    Impl::instance = nullptr;
+    bool finished;
+    {
+        std::unique_lock lock(d->mutex);
+        finished = d->changed.wait_for(lock, ExitLimit, [this] { return d->finished; });
+    }
+    if (finished) {
+        d->worker.join();
+        Impl::instance = nullptr;
+        return;
+    }
+    // Stuck inside SDL (a frozen sound server): leave the thread and its state behind, alive,
+    // for the process to end around them.
+    qCWarning(lcAudio) << "the sound server does not answer; leaving the sound thread behind";
+    d->worker.detach();
+    (void)d.release();
+    s_abandoned = true;
 }
 
 bool SdlAudioOutput::speak(const QList<QByteArrayView> &clips)
@@ -491,7 +524,9 @@ bool SdlAudioOutput::speak(const QList<QByteArrayView> &clips)
     const quint64 ticket = ++d->issued;
     d->queue.push_back({Impl::Command::Speak, clips, {}, ticket});
     d->changed.notify_all();
-    d->changed.wait(lock, [&] { return d->done >= ticket; });
+    // A cut returns at once, even while the sound thread is stuck: the caller must be able to
+    // move on (and the program to end) whatever the sound server does.
+    d->changed.wait(lock, [&] { return d->done >= ticket || d->cutUpTo >= ticket; });
     return d->failed != ticket && d->cutUpTo < ticket;
 }
 
@@ -517,7 +552,11 @@ bool SdlAudioOutput::playLoop(const QString &mp3Path)
     const quint64 ticket = ++d->loopIssued;
     d->queue.push_back({Impl::Command::Loop, {}, mp3Path, ticket});
     d->changed.notify_all();
-    d->changed.wait(lock, [&] { return d->loopDone >= ticket; });
+    if (!d->changed.wait_for(lock, LoopStartLimit, [&] { return d->loopDone >= ticket; })) {
+        d->loopGivenUp = ticket;
+        qCWarning(lcAudio) << "the ring tone did not start in time:" << mp3Path;
+        return false;
+    }
     return d->loopOk && d->loopDone == ticket;
 }
 

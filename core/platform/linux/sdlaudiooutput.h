@@ -24,10 +24,15 @@ public:
     // The SDL driver of the open device ("pulseaudio", "dummy", ...); empty while closed.
     QString driver() const;
 
+    // True once an output was destroyed while its thread hung inside SDL. That thread still
+    // runs: end the process with _Exit rather than through exit's destructors.
+    static bool threadAbandoned() { return s_abandoned; }
+
     struct Impl;
 
 private:
     std::unique_ptr<Impl> d;
+    static bool s_abandoned;
 };
 
 } // namespace hv
