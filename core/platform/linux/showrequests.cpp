@@ -10,7 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcInstance, "horavox.instance", QtWarningMsg)
+Q_DECLARE_LOGGING_CATEGORY(lcInstance)
 
 namespace hv {
 
