@@ -252,7 +252,9 @@ void CurlHttpTransport::perform(const QByteArray &body)
     if (rc == CURLE_WRITE_ERROR && m_tooBig) {
         qCInfo(lcHttp) << "response cut at" << kMaxBody << "bytes:" << m_url;
     } else if (rc != CURLE_OK) {
-        qCDebug(lcHttp) << "request failed:" << curl_easy_strerror(rc);
+        // One line a request, and requests come only from a start, a refresh or a new city.
+        qCWarning(lcHttp, "request to %s failed (%s); the weather line stays without values until the next refresh",
+                  qPrintable(QUrl::fromEncoded(m_url).adjusted(QUrl::RemoveQuery).toString()), curl_easy_strerror(rc));
         m_body.clear();
         m_responseHeaders.clear();
         m_status = 0;
