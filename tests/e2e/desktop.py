@@ -244,6 +244,15 @@ class Desktop:
         return self.pixels(png, x, y)[0]
 
 
+def ini_keys(path):
+    """{key: value} of a settings file; path is a program folder or the file itself."""
+    if os.path.isdir(path):
+        path = os.path.join(path, "install.ini")
+    with open(path, "rb") as f:
+        text = f.read().decode("gbk")
+    return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+
+
 def set_keys(prog, **values):
     """Rewrites keys of the program folder's "install.ini" in place; each key must be there once."""
     path = os.path.join(prog, "install.ini")

@@ -7,7 +7,7 @@ import sys
 import time
 import unittest
 
-from desktop import DEFAULT_INI, Desktop, set_keys, wait_for
+from desktop import DEFAULT_INI, Desktop, ini_keys, set_keys, wait_for
 from normaluser import NormalUser
 
 BINARY = None
@@ -20,12 +20,6 @@ TRAY_ICON = ("1268", "12")
 def exited(proc, timeout=15.0):
     wait_for(lambda: proc.poll() is not None, timeout, what="program to end")
     return proc.returncode
-
-
-def read_keys(path):
-    with open(path, "rb") as f:
-        text = f.read().decode("gbk")
-    return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
 
 
 class InstallTest(unittest.TestCase):
@@ -65,7 +59,7 @@ class InstallTest(unittest.TestCase):
             self.assertTrue(filecmp.cmp(ini, DEFAULT_INI, shallow=False))
             self.assertEqual(os.stat(ini).st_uid, self.user.uid)
             self.assertFalse(os.path.exists(os.path.join(os.path.dirname(exe), "install.ini")))
-            self.assertEqual(read_keys(ini)["开启置顶"], "开")
+            self.assertEqual(ini_keys(ini)["开启置顶"], "开")
 
             clock = self.start(d, exe)
             win = d.wait_window(CLOCK)
@@ -77,7 +71,7 @@ class InstallTest(unittest.TestCase):
             d.run(["xdotool", "mousemove", *TRAY_ICON, "click", "3"])
             time.sleep(0.7)
             d.run(["xdotool", "key", "Down", "Down", "Down", "Return"])
-            wait_for(lambda: read_keys(ini)["开启置顶"] == "关", what="always-on-top off stored")
+            wait_for(lambda: ini_keys(ini)["开启置顶"] == "关", what="always-on-top off stored")
             wait_for(lambda: not self.on_top(d, win), what="the clock no longer on top")
             clock.terminate()
             exited(clock)
@@ -87,7 +81,7 @@ class InstallTest(unittest.TestCase):
             wait_for(lambda: d.geometry(win) == (510, 10, 400, 110), what="clock at its place")
             time.sleep(1.5)  # the stored modes are applied right after the window shows
             self.assertFalse(self.on_top(d, win))
-            self.assertEqual(read_keys(ini)["开启置顶"], "关")
+            self.assertEqual(ini_keys(ini)["开启置顶"], "关")
             self.assertIsNone(again.poll())
 
     @staticmethod

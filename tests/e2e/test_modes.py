@@ -5,18 +5,12 @@ import subprocess
 import time
 import unittest
 
-from desktop import Desktop, binary_from_argv, set_keys, wait_for
+from desktop import Desktop, binary_from_argv, ini_keys, set_keys, wait_for
 
 BINARY = None
 CLOCK = "^语音报时$"
 BG_POINT = (905, 100)  # inside the default window (510, 10, 400 × 110), away from every text
 TRAY_ICON = ("1268", "12")
-
-
-def keys_of(prog):
-    with open(os.path.join(prog, "install.ini"), "rb") as f:
-        text = f.read().decode("gbk")
-    return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
 
 
 class ModesTest(unittest.TestCase):
@@ -127,7 +121,7 @@ class ModesTest(unittest.TestCase):
             d.run(["xdotool", "mousemove", *TRAY_ICON, "click", "3"])
             time.sleep(0.7)
             d.run(["xdotool", "key", "Down", "Down", "Down", "Down", "Return"])
-            wait_for(lambda: keys_of(prog)["穿透鼠标"] == "关", what="click-through off")
+            wait_for(lambda: ini_keys(prog)["穿透鼠标"] == "关", what="click-through off")
             wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == win, 30, 0.3, "clicks caught again")
 
     def test_always_on_top_stays_above_a_raised_window(self):

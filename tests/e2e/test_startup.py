@@ -7,15 +7,10 @@ import stat
 import time
 import unittest
 
-from desktop import DEFAULT_INI, Desktop, binary_from_argv, set_keys, wait_for
+from desktop import DEFAULT_INI, Desktop, binary_from_argv, ini_keys, set_keys, wait_for
 
 BINARY = None
 BOX = "^信息：$"
-
-
-def read_keys(prog):
-    with open(os.path.join(prog, "install.ini"), "rb") as f:
-        return dict(line.split("=", 1) for line in f.read().decode("gbk").splitlines() if "=" in line)
 
 
 def exited(proc, timeout=10.0):
@@ -75,7 +70,7 @@ class StartupTest(unittest.TestCase):
             second = d.start_clock(prog)
             d.key(d.wait_window(BOX), "Return")
             self.assertEqual(exited(second), 0)
-            wait_for(lambda: read_keys(prog)["穿透鼠标"] == "关", what="click-through off and stored")
+            wait_for(lambda: ini_keys(prog)["穿透鼠标"] == "关", what="click-through off and stored")
             # A search that runs while the message box goes away can come back empty: ask again.
             wait_for(lambda: d.windows("^语音报时$") == [win], what="the same clock window shown")
             # Clicks are caught again: a right press on the clock opens its menu, whose item

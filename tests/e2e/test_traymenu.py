@@ -8,7 +8,7 @@ import unittest
 
 from gi.repository import Gio, GLib
 
-from desktop import HERE, Desktop, binary_from_argv, set_keys, wait_for
+from desktop import Desktop, HERE, binary_from_argv, ini_keys, set_keys, wait_for
 
 BINARY = None
 CLOCK = "^语音报时$"
@@ -17,12 +17,6 @@ MENU = "com.canonical.dbusmenu"
 CAPTIONS = ["设置", None, "隐藏", "置顶显示", "穿透鼠标", "背景透明", None, "点击时间报时", "整点报时(默认)", "半点报时",
             "关闭闹钟", None, "显示天气", "刷新天气", None, "退出"]
 CHECKS = {"置顶显示", "穿透鼠标", "背景透明", "点击时间报时", "半点报时", "显示天气"}
-
-
-def keys_of(prog):
-    with open(os.path.join(prog, "install.ini"), "rb") as f:
-        text = f.read().decode("gbk")
-    return dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
 
 
 def read_line(proc, timeout):
@@ -110,10 +104,10 @@ class TrayMenuTest(unittest.TestCase):
 
             # Chosen in the host's menu, an item acts, and the exported mark follows.
             host.click("置顶显示")
-            wait_for(lambda: keys_of(prog)["开启置顶"] == "关", what="always on top stored off")
+            wait_for(lambda: ini_keys(prog)["开启置顶"] == "关", what="always on top stored off")
             wait_for(lambda: host.marks()["置顶显示"] == 0, what="the exported mark cleared")
             host.click("半点报时")
-            wait_for(lambda: keys_of(prog)["半点报时"] == "开", what="half-hour chime stored on")
+            wait_for(lambda: ini_keys(prog)["半点报时"] == "开", what="half-hour chime stored on")
             wait_for(lambda: host.marks()["半点报时"] == 1, what="the exported mark set")
 
             host.click("隐藏")
