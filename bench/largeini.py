@@ -22,15 +22,20 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from desktop import DEFAULT_INI, Desktop  # noqa: E402
 
-TICKS = os.sysconf("SC_CLK_TCK")
 TITLE = "^语音报时$"
 MIB = 1024 * 1024
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+    # schedstat counts nanoseconds; the clock-tick counters in stat are too coarse for an idle clock.
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that just ended
+    return total / 1e9
 
 
 def rss_mib(pid):

@@ -9,6 +9,8 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +25,17 @@ namespace {
 // A file whose timestamps are this close to the moment it was read may change again within the
 // same timestamp tick without looking different; it is read again until it has settled.
 constexpr qint64 SettleNs = 20'000'000;
+
+// A large file's bytes and key index are let go once every read has been answered from the
+// decoded values for a while: each wake-up of a process costs more the more memory it holds, and
+// the clock wakes every second for years. A later read of a new key or a write reads it again.
+constexpr qint64 ReleaseAboveBytes = 256 * 1024;
+std::atomic<qint64> releaseAfterNs{5'000'000'000};
+
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 bool isIniBlank(char c)
 {
@@ -161,7 +174,21 @@ struct Section {
 struct Parsed {
     FileContents file;
     QHash<QString, Section> sections; // folded name -> the first section of that name
+    qint64 bytesUsedNs = 0;           // monotonic, when the bytes were last needed
+    bool released = false;            // bytes and key indexes let go; values and sections kept
 };
+
+void releaseIfIdle(Parsed &p)
+{
+    if (p.released || p.file.bytes.size() <= ReleaseAboveBytes || monotonicNs() - p.bytesUsedNs < releaseAfterNs)
+        return;
+    p.file.bytes = QByteArray();
+    for (Section &s : p.sections) {
+        std::vector<KeyLine>().swap(s.keys);
+        s.indexed = false;
+    }
+    p.released = true;
+}
 
 // One pass that finds where each section starts and ends; keys are indexed per section when
 // the section is first asked for, so junk in other sections costs one scan and no more.
@@ -169,6 +196,7 @@ std::unique_ptr<Parsed> parse(FileContents contents)
 {
     auto p = std::make_unique<Parsed>();
     p->file = std::move(contents);
+    p->bytesUsedNs = monotonicNs();
     const QByteArray &b = p->file.bytes;
     const char *d = b.constData();
     QString runningName;
@@ -296,18 +324,23 @@ Cache &cache()
     return c;
 }
 
-// The parsed file, read again only when its identity changed or it had not settled when read.
-// The caller holds the cache's mutex.
-Parsed &current(const QString &path)
+enum class Need { Values, Bytes };
+
+// The parsed file, read again only when its identity changed, it had not settled when read, or
+// its bytes are needed after they were let go. The caller holds the cache's mutex.
+Parsed &current(const QString &path, Need need)
 {
     auto &files = cache().files;
     const FileIdentity id = fileIdentity(path);
     if (const auto it = files.constFind(path); it != files.constEnd()) {
-        const Parsed &p = **it;
+        Parsed &p = **it;
         const bool same = p.file.state != FileState::Unreadable && p.file.identity == id;
         const bool settled = !id.exists || qMax(id.mtimeNs, id.ctimeNs) < p.file.readStartNs - SettleNs;
-        if (same && settled)
-            return **it;
+        if (same && settled && !(need == Need::Bytes && p.released)) {
+            if (need == Need::Bytes)
+                p.bytesUsedNs = monotonicNs();
+            return p;
+        }
     }
     if (files.size() >= 8) // a program has one install.ini; tests make many
         files.clear();
@@ -331,18 +364,32 @@ Section *findSection(Parsed &p, const QString &section)
 QString IniFile::read(const QString &section, const QString &key) const
 {
     QMutexLocker lock(&cache().mutex);
-    Parsed &p = current(m_path);
+    const std::string folded = foldedLookupKey(key);
+    const QByteArray k(folded.data(), qsizetype(folded.size()));
+    {
+        Parsed &p = current(m_path, Need::Values);
+        const auto s = p.sections.constFind(fold(section));
+        if (s == p.sections.constEnd())
+            return {};
+        if (const auto v = s->values.constFind(k); v != s->values.constEnd()) {
+            const QString value = *v;
+            releaseIfIdle(p);
+            return value;
+        }
+    }
+    Parsed &p = current(m_path, Need::Bytes);
     Section *s = findSection(p, section);
     if (!s)
         return {};
-    const std::string folded = foldedLookupKey(key);
-    const QByteArray k(folded.data(), qsizetype(folded.size()));
-    if (const auto v = s->values.constFind(k); v != s->values.constEnd())
-        return *v;
     Entry e;
     const QString value = findEntry(p.file.bytes, *s, folded, &e) ? valueOf(p.file.bytes, e) : QString();
     s->values.insert(k, value);
     return value;
+}
+
+void IniFile::setReleaseDelayForTesting(qint64 ns)
+{
+    releaseAfterNs = ns;
 }
 
 bool IniFile::write(const QString &section, const QString &key, const QString &value) const
@@ -358,7 +405,7 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     QByteArray out;
     {
         QMutexLocker lock(&cache().mutex);
-        Parsed &p = current(m_path);
+        Parsed &p = current(m_path, Need::Bytes);
         // Taking a file we cannot read for an empty one would replace it with a single key.
         if (p.file.state == FileState::Unreadable) {
             qCWarning(lcIni, "%s cannot be read, so it is left as it is", qPrintable(QDir::toNativeSeparators(m_path)));

@@ -23,6 +23,9 @@ public:
     // then left as it was.
     bool write(const QString &section, const QString &key, const QString &value) const;
 
+    // How long a large file's bytes are kept after they were last needed (default 5 s).
+    static void setReleaseDelayForTesting(qint64 ns);
+
 private:
     QString m_path;
 };

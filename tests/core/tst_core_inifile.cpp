@@ -647,6 +647,42 @@ private Q_SLOTS:
         QCOMPARE(reads, 1);
     }
 
+    void largeFileLetGoWhenIdle()
+    {
+        // A large file's bytes are let go once reads are answered from decoded values; a read of
+        // a new key and a write then read it again and still see and keep every line.
+        QByteArray big = gbk("[设置]\r\n");
+        for (int i = 0; i < 20000; ++i)
+            big += "key" + QByteArray::number(i) + "=value " + QByteArray::number(i) + "\r\n";
+        spit(path(), big);
+        QThread::msleep(100);
+        int reads = 0;
+        setFileFaultForTesting([&](FileStep s) {
+            reads += s == FileStep::Read;
+            return 0;
+        });
+        IniFile::setReleaseDelayForTesting(0);
+        const auto restore = qScopeGuard([] {
+            setFileFaultForTesting({});
+            IniFile::setReleaseDelayForTesting(5'000'000'000);
+        });
+        const IniFile ini(path());
+        const QString section = QStringLiteral("设置");
+        QCOMPARE(ini.read(section, QStringLiteral("key7")), QStringLiteral("value 7"));
+        QCOMPARE(ini.read(section, QStringLiteral("KEY7")), QStringLiteral("value 7")); // answered, then let go
+        QCOMPARE(reads, 1);
+        QCOMPARE(ini.read(section, QStringLiteral("key19999")), QStringLiteral("value 19999"));
+        QCOMPARE(reads, 2);
+        QCOMPARE(ini.read(QStringLiteral("other"), QStringLiteral("key7")), QString());
+        QCOMPARE(ini.read(section, QStringLiteral("key19999")), QStringLiteral("value 19999")); // let go again
+        QVERIFY(ini.write(section, QStringLiteral("key5"), QStringLiteral("five")));
+        QCOMPARE(reads, 3);
+        big.replace("\r\nkey5=value 5\r\n", "\r\nkey5=five\r\n");
+        QCOMPARE(slurp(path()), big);
+        QCOMPARE(ini.read(section, QStringLiteral("key5")), QStringLiteral("five"));
+        QCOMPARE(ini.read(section, QStringLiteral("key19999")), QStringLiteral("value 19999"));
+    }
+
     void seesOtherProgramsWrites_data()
     {
         QTest::addColumn<bool>("settled");
