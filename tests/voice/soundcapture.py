@@ -13,6 +13,7 @@ import os
 import shutil
 import signal
 import subprocess
+import threading
 import time
 
 RATE = 22050        # recording rate, mono
@@ -86,6 +87,42 @@ class PrivatePulse:
         self.procs = []
         if getattr(self, "_out", None):
             self._out.close()
+
+
+class LatenessProbe:
+    """How late a timer of this test wakes, every 50 ms while it runs. A busy machine delays the
+    clock's timers and the sound server about as much as it delays this one, so a timing limit
+    widened by what this probe saw around the moment holds on a loaded machine and stays tight
+    on a quiet one."""
+
+    STEP = 0.05
+
+    def __init__(self):
+        self._seen = []  # (monotonic target, lateness in s)
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join()
+
+    def _run(self):
+        target = time.monotonic()
+        while not self._stop.is_set():
+            target += self.STEP
+            time.sleep(max(0.0, target - time.monotonic()))
+            now = time.monotonic()
+            self._seen.append((target, now - target))
+            target = max(target, now - self.STEP)  # after a long stall, do not replay the missed steps
+
+    def worst_ms(self, around, before=1.5, after=1.0):
+        """The longest lateness seen from `before` s ahead of the monotonic moment `around` to
+        `after` s past it."""
+        return 1000 * max((late for t, late in self._seen if around - before <= t <= around + after), default=0.0)
 
 
 def _envelope(samples):
