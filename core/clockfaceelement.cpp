@@ -61,6 +61,8 @@ namespace hv {
 
 void ClockFaceElement::paintEvent(QPaintEvent *event)
 {
+    if (m_drawnByWindow)
+        return;
     QLabel::paintEvent(event);
     // How late each new second reaches the screen, for the tick benchmark.
     if (m_element == Element::Time && lcFace().isDebugEnabled() && text() != m_lastPainted) {

@@ -14,6 +14,8 @@ public:
     void setTextColour(int bgr);
     void setFontSize(int points);
     void setItalic(bool on);
+    // While on, the window draws this element as part of its whole face and it draws nothing.
+    void setDrawnByWindow(bool on) { m_drawnByWindow = on; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -21,6 +23,7 @@ protected:
 private:
     Element m_element;
     QString m_lastPainted;
+    bool m_drawnByWindow = false;
 };
 
 // 0x00BBGGRR, as stored, to a colour.

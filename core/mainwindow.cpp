@@ -9,6 +9,7 @@
 #include "core/trayclicks.h"
 #include "core/trayiconimage.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QBitmap>
 #include <QCursor>
@@ -39,6 +40,9 @@ MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &t
     setAccessibleDescription(objectName());
     setWindowTitle(QStringLiteral("语音报时"));
     setGeometry(50, 50, 399, 170);
+    // With an alpha channel the colour key's background is also see-through where a compositor
+    // shows the whole window and ignores its shape (XWayland under some Wayland compositors).
+    setAttribute(Qt::WA_TranslucentBackground);
     createWinId(); // the platform window carries the input and stacking flags
 
     for (Element e : allElements) {
@@ -296,6 +300,9 @@ void MainWindow::toggleHalfHourChime()
 
 void MainWindow::renderModes(const LayeredState &s)
 {
+    for (auto &[e, label] : m_elements)
+        label->setDrawnByWindow(s.kind == LayeredState::Kind::ColourKey);
+    update();
     setWindowOpacity(s.kind == LayeredState::Kind::Alpha ? qBound(0, s.alpha, 255) / 255.0 : 1.0);
     if (QWindow *w = windowHandle(); w && w->flags().testFlag(Qt::WindowStaysOnTopHint) != s.alwaysOnTop)
         w->setFlag(Qt::WindowStaysOnTopHint, s.alwaysOnTop);
@@ -304,8 +311,12 @@ void MainWindow::renderModes(const LayeredState &s)
 
 void MainWindow::updateColourKeyMask()
 {
-    if (m_modes.state().kind == LayeredState::Kind::ColourKey)
-        applyShapeMask();
+    // The cut-out shrinks only after the new face has been painted: painting is clipped to the
+    // shape, so pixels cut out first would keep the old digits where the shape is not applied.
+    if (m_modes.state().kind == LayeredState::Kind::ColourKey) {
+        m_shapeAfterPaint = true;
+        update();
+    }
 }
 
 void MainWindow::applyShapeMask()
@@ -344,8 +355,7 @@ WindowShape MainWindow::wantedShape()
         region = QRegion(poly);
     }
     if (m_modes.state().kind == LayeredState::Kind::ColourKey && w > 0 && h > 0) {
-        QImage face(size(), QImage::Format_RGB32);
-        render(&face, {}, {}, DrawWindowBackground | DrawChildren | IgnoreMask);
+        const QImage face = renderFace();
         const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskInColor);
         const QRegion visible(QBitmap::fromImage(keep));
         region = region.isEmpty() ? visible : region.intersected(visible);
@@ -358,6 +368,25 @@ WindowShape MainWindow::wantedShape()
     if (m_modes.state().clickThrough)
         shape.input = QRegion();
     return shape;
+}
+
+QImage MainWindow::renderFace()
+{
+    // Element by element: rendering the window itself from its own paint would recurse.
+    QImage face(size(), QImage::Format_RGB32);
+    QPainter p(&face);
+    p.fillRect(face.rect(), colourFromBgr(m_backgroundBgr));
+    if (!m_picture.isNull())
+        p.drawPixmap(0, 0, m_picture);
+    for (QObject *child : children()) {
+        auto *label = qobject_cast<ClockFaceElement *>(child);
+        if (!label || label->isHidden())
+            continue;
+        label->setDrawnByWindow(false);
+        label->render(&p, label->pos(), QRegion(), DrawChildren);
+        label->setDrawnByWindow(m_modes.state().kind == LayeredState::Kind::ColourKey);
+    }
+    return face;
 }
 
 void MainWindow::applyShapeThroughQt(const WindowShape &shape)
@@ -375,10 +404,26 @@ void MainWindow::applyShapeThroughQt(const WindowShape &shape)
 
 void MainWindow::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.fillRect(rect(), colourFromBgr(m_backgroundBgr));
-    if (!m_picture.isNull())
-        p.drawPixmap(0, 0, m_picture); // at the top-left corner, natural size
+    if (m_modes.state().kind == LayeredState::Kind::ColourKey) {
+        // The key colour becomes see-through pixel for pixel, so the face looks the same where a
+        // compositor ignores the window's shape.
+        QImage face = renderFace().convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = colourFromBgr(m_backgroundBgr).rgb();
+        for (int y = 0; y < face.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(face.scanLine(y));
+            std::replace(line, line + face.width(), key, QRgb(0));
+        }
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, face);
+    } else {
+        QPainter p(this);
+        p.fillRect(rect(), colourFromBgr(m_backgroundBgr));
+        if (!m_picture.isNull())
+            p.drawPixmap(0, 0, m_picture); // at the top-left corner, natural size
+    }
+    if (std::exchange(m_shapeAfterPaint, false))
+        QTimer::singleShot(0, this, [this] { applyShapeMask(); });
     if (std::exchange(m_shapeAfterExpose, false)) {
         // A window manager copies the input region to its frame only when told of a change, not
         // when it takes the window on; the first paint comes after it has.

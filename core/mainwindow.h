@@ -113,6 +113,8 @@ private:
     void renderModes(const LayeredState &s);
     void applyShapeMask();
     WindowShape wantedShape();
+    // The whole face as drawn on the key colour.
+    QImage renderFace();
     void applyShapeThroughQt(const WindowShape &shape);
     void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
@@ -135,6 +137,7 @@ private:
     std::optional<WindowShape> m_appliedShape; // what the window system was last given
     WId m_shapedWinId = 0;
     bool m_shapeAfterExpose = false;
+    bool m_shapeAfterPaint = false;
 };
 
 } // namespace hv

@@ -68,7 +68,10 @@ namespace hv {
 
 bool windowManagerMovesWindows()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    // In a Wayland session the compositor places windows, XWayland's included, and may ignore
+    // a client that moves itself.
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace hv
