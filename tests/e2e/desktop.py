@@ -170,7 +170,8 @@ class Desktop:
         return json.loads(r.stdout)
 
     def spawn(self, argv, env=None, **kw):
-        p = subprocess.Popen(argv, env=env or self.env, stdout=subprocess.DEVNULL, stderr=None if os.environ.get("E2E_VERBOSE") else subprocess.DEVNULL, **kw)
+        kw.setdefault("stderr", None if os.environ.get("E2E_VERBOSE") else subprocess.DEVNULL)
+        p = subprocess.Popen(argv, env=env or self.env, stdout=subprocess.DEVNULL, **kw)
         self.procs.append(p)
         return p
 
