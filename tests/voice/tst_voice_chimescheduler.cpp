@@ -203,6 +203,88 @@ private slots:
         }
     }
 
+    void quietHours_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<QStringList>("played");
+        // The full hour is judged by the hour it announces, the half hour by its own moment.
+        QTest::newRow("22:00 announcement is inside") << "22:00" << "07:00" << QStringList{"21:59:59"} << QStringList{};
+        QTest::newRow("21:30 is before") << "22:00" << "07:00" << QStringList{"21:30:00"} << QStringList{"speak"};
+        QTest::newRow("midnight") << "22:00" << "07:00" << QStringList{"23:59:59", "00:00:00", "00:30:00"}
+                                  << QStringList{};
+        QTest::newRow("06:30 is still inside") << "22:00" << "07:00" << QStringList{"06:30:00"} << QStringList{};
+        QTest::newRow("07:00 announcement wakes") << "22:00" << "07:00" << QStringList{"06:59:59"}
+                                                  << QStringList{"23"};
+        QTest::newRow("noon is outside") << "22:00" << "07:00" << QStringList{"11:59:59", "12:30:00"}
+                                         << QStringList{"28", "speak"};
+        QTest::newRow("12:59:59 inside a midday window") << "12:30" << "13:30"
+                                                         << QStringList{"12:30:00", "12:59:59", "13:00:00"}
+                                                         << QStringList{};
+        QTest::newRow("the window's end speaks") << "12:30" << "13:30" << QStringList{"13:30:00"}
+                                                 << QStringList{"speak"};
+        QTest::newRow("window ending on the hour announces it") << "12:00" << "13:00" << QStringList{"12:59:59"}
+                                                                << QStringList{"29"};
+        QTest::newRow("one-minute window on the hour") << "13:00" << "13:01" << QStringList{"12:59:59"}
+                                                       << QStringList{};
+        QTest::newRow("caught up after a stall, still quiet") << "12:30" << "13:30"
+                                                              << QStringList{"12:59:50", "13:00:20"}
+                                                              << QStringList{};
+        QTest::newRow("equal times silence nothing") << "12:00" << "12:00" << QStringList{"12:59:59"}
+                                                     << QStringList{"29"};
+        QTest::newRow("no keys") << "-" << "-" << QStringList{"23:59:59", "00:30:00"}
+                                 << QStringList{"16", "speak"};
+    }
+    void quietHours()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QStringList, ticks);
+        QFETCH(QStringList, played);
+        Rig rig;
+        if (start != u"-")
+            rig.config.write(key::QuietStart, start);
+        if (end != u"-")
+            rig.config.write(key::QuietEnd, end);
+        rig.chimes.toggleHalfHourChime();
+        QCOMPARE(rig.run(ticks), played);
+    }
+
+    void quietHoursReadWhenTheMomentComes()
+    {
+        Rig rig;
+        rig.config.write(key::QuietStart, QStringLiteral("12:00"));
+        rig.config.write(key::QuietEnd, QStringLiteral("14:00"));
+        QCOMPARE(rig.run({"12:59:59"}), QStringList{});
+        // Emptied by the page while the clock runs: the next hour speaks.
+        rig.config.write(key::QuietStart, QString());
+        rig.config.write(key::QuietEnd, QString());
+        QCOMPARE(rig.run({"13:00:00", "13:59:59"}), QStringList{"30"});
+    }
+
+    void unusableQuietHoursAreSaidOnce()
+    {
+        Rig rig;
+        rig.config.write(key::QuietStart, QStringLiteral("22点"));
+        rig.config.write(key::QuietEnd, QStringLiteral("07:00"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^quiet hours \"22点-07:00\" are not")));
+        QCOMPARE(rig.run({"21:59:59"}), QStringList{"38"});
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("quiet hours")));
+        QCOMPARE(rig.run({"22:00:00", "22:59:59"}), (QStringList{"38", "39"}));
+    }
+
+    void pressSpeaksInQuietHours()
+    {
+        Rig rig;
+        rig.config.write(key::QuietStart, QStringLiteral("20:00"));
+        rig.config.write(key::QuietEnd, QStringLiteral("21:00"));
+        rig.clock.set(at("20:45:10"));
+        QVERIFY(rig.chimes.onTimeLabelPressed());
+        QVERIFY(rig.audio.waitForEvents(1, 5000));
+        QCOMPARE(test::clipNumbers(rig.bank, rig.audio.events().at(0).clips), (QList<int>{2, 5, 3, 4, 8, 3, 9, 6}));
+    }
+
     void pressReadsTheSwitchEachTime()
     {
         Rig rig;
