@@ -3,7 +3,8 @@
 null sink and searched for the clips.
 
 argv[1]: the horavox binary, with the voice wired into its clock window. Needs faketime,
-pulseaudio, pulseaudio-utils and sox; runs offscreen.
+pulseaudio, pulseaudio-utils and sox; runs offscreen. Set E2E_SHOT_DIR to keep each recording
+there as a WAV file.
 """
 import calendar
 import datetime
@@ -28,44 +29,68 @@ def clip(n):
 
 
 def program_dir(tmp, settings):
-    """A program folder with the binary and an "install.ini" of the defaults changed by settings."""
+    """A program folder with the binary and an "install.ini" of the defaults changed by settings;
+    keys the defaults lack are added to their one section."""
     d = os.path.join(tmp, "prog")
     os.makedirs(d)
     shutil.copy(BINARY, os.path.join(d, "horavox"))
     with open(os.path.join(ROOT, "resources", "install.ini"), "rb") as f:
         text = f.read().decode("gb18030")
     for key, value in settings.items():
-        text = "\n".join(f"{key}={value}" if line.split("=")[0] == key else line for line in text.split("\n"))
+        lines = text.split("\n")
+        if any(line.split("=")[0] == key for line in lines):
+            text = "\n".join(f"{key}={value}" if line.split("=")[0] == key else line for line in lines)
+        else:
+            text = text.rstrip("\r\n") + f"\r\n{key}={value}\r\n"
     with open(os.path.join(d, "install.ini"), "wb") as f:
         f.write(text.encode("gb18030"))
     return os.path.join(d, "horavox")
 
 
+def said(log):
+    with open(log, "rb") as f:
+        return f.read().decode("utf-8", "replace")
+
+
+SILENCE = 30  # envelope RMS; the sink hears exact zeros when nothing plays
+
+
 @unittest.skipUnless(sc.available() and shutil.which("faketime"), "tools missing")
 class Speaks(unittest.TestCase):
-    def run_clock(self, start, seconds, settings=None):
-        """Runs the clock from the faked time start; returns the recording envelope and where
-        (ms) in it the program started."""
+    def run_clock(self, start, seconds, settings=None, until=None):
+        """Runs the clock from the faked time start for at least seconds of recording, and on
+        until until(stderr text) holds (a generous wait); returns the recording envelope, where
+        (ms) in it the program started, the work folder and what the program said on stderr."""
         tmp = self.enterContext(tempfile.TemporaryDirectory())
         exe = program_dir(tmp, settings or {})
-        with sc.PrivatePulse(tmp) as pulse:
+        log = os.path.join(tmp, "stderr.txt")
+        with sc.PrivatePulse(tmp) as pulse, open(log, "wb") as err:
             # The program's clock runs at an offset from the real one, so it reads start at the
             # moment measured here, however long the program then takes to load on a busy machine.
-            env = dict(pulse.env, TZ="Asia/Shanghai", QT_QPA_PLATFORM="offscreen", FAKETIME_DONT_FAKE_MONOTONIC="1")
+            env = dict(pulse.env, TZ="Asia/Shanghai", QT_QPA_PLATFORM="offscreen", FAKETIME_DONT_FAKE_MONOTONIC="1",
+                       QT_LOGGING_RULES="horavox.sound.info=true")
             moment = calendar.timegm(datetime.datetime.fromisoformat(start).timetuple()) - 8 * 3600
             started = os.path.getsize(pulse.recording) * 1000 // (2 * sc.RATE)
             offset = moment - time.time()
             proc = subprocess.Popen(["faketime", "-f", f"{offset:+.3f}", exe], env=env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL, start_new_session=True)
+                                    stderr=err, start_new_session=True)
             try:
-                time.sleep(seconds)
+                deadline = time.time() + 60
+                while os.path.getsize(pulse.recording) * 1000 // (2 * sc.RATE) < started + seconds * 1000:
+                    time.sleep(0.1)
+                while until and not until(said(log)) and time.time() < deadline:
+                    time.sleep(0.1)
             finally:
                 os.killpg(proc.pid, signal.SIGTERM)
                 proc.wait(10)
-        return sc.recording_envelope(pulse.recording), started, tmp
+        keep = os.environ.get("E2E_SHOT_DIR")
+        if keep:  # to listen to afterwards
+            subprocess.run(["sox", "-t", "raw", "-r", str(sc.RATE), "-e", "signed-integer", "-b", "16", "-c", "1",
+                            pulse.recording, os.path.join(keep, self.id().split(".")[-1] + ".wav")], check=True)
+        return sc.recording_envelope(pulse.recording), started, tmp, said(log)
 
     def test_full_hour_clip_one_second_before_the_hour(self):
-        rec, started, tmp = self.run_clock("2024-05-01 12:59:55", 12)
+        rec, started, tmp, _ = self.run_clock("2024-05-01 12:59:55", 12)
         onset, score = sc.find(rec, sc.clip_envelope(clip(29), tmp))
         print(f"clip 29: {onset - started - 4000:+d} ms from 12:59:59 (score {score:.3f})", file=sys.stderr)
         self.assertGreater(score, 0.95)
@@ -73,7 +98,7 @@ class Speaks(unittest.TestCase):
         self.assertLess(abs(onset - started - 4000), 250)
 
     def test_half_hour_speaks_the_time(self):
-        rec, started, tmp = self.run_clock("2024-05-01 12:29:56", 11, {"半点报时": "开"})
+        rec, started, tmp, _ = self.run_clock("2024-05-01 12:29:56", 11, {"半点报时": "开"})
         whole = [x for n in (2, 3, 5, 4, 7, 3, 6) for x in sc.clip_envelope(clip(n), tmp)]
         onset, score = sc.find(rec, whole)
         print(f"12:30 sentence: {onset - started - 4000:+d} ms from 12:30:00 (score {score:.3f})", file=sys.stderr)
@@ -81,6 +106,33 @@ class Speaks(unittest.TestCase):
         # The sentence starts the sound device after seconds of silence, which PulseAudio
         # pre-buffers first: up to about 100 ms more than the full-hour clip shows.
         self.assertLess(abs(onset - started - 4000), 250)
+
+    # Quiet hours. The clock starts 14 s before 12:59:59, so a slow start on a busy machine still
+    # meets the moment; what it says on stderr shows it did.
+    QUIET_START = "2024-05-01 12:59:45"
+    SKIPPED = "passes in silence"
+
+    def test_quiet_hours_keep_12_59_59_silent(self):
+        rec, started, tmp, log = self.run_clock(self.QUIET_START, 22, {"免打扰开始": "12:30", "免打扰结束": "13:30"},
+                                                until=lambda text: self.SKIPPED in text)
+        self.assertIn("quiet hours 12:30-13:30: 13:00 passes in silence", log)
+        chime = started + 14000
+        _, score = sc.find(rec, sc.clip_envelope(clip(29), tmp), started)
+        print(f"inside the window: loudest {max(rec[started // 10:]):.0f}, clip 29 scores {score:.3f}",
+              file=sys.stderr)
+        self.assertLess(max(rec[started // 10:]), SILENCE, "something was heard")
+        self.assertGreater(len(rec) * 10, chime + 6000, "the recording ended before the clip would have")
+
+    def test_outside_quiet_hours_12_59_59_is_heard(self):
+        rec, started, tmp, log = self.run_clock(self.QUIET_START, 22, {"免打扰开始": "13:30", "免打扰结束": "12:59"})
+        chime = started + 14000
+        onset, score = sc.find(rec, sc.clip_envelope(clip(29), tmp), started)
+        print(f"outside the window: clip 29 at {onset - chime:+d} ms from 12:59:59 (score {score:.3f})",
+              file=sys.stderr)
+        self.assertGreater(score, 0.95)
+        # Where it was heard, not how punctually: that is the full-hour test's job.
+        self.assertLess(abs(onset - chime), 1500)
+        self.assertNotIn(self.SKIPPED, log)
 
 
 if __name__ == "__main__":
