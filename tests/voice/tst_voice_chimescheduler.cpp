@@ -285,6 +285,54 @@ private slots:
         QCOMPARE(test::clipNumbers(rig.bank, rig.audio.events().at(0).clips), (QList<int>{2, 5, 3, 4, 8, 3, 9, 6}));
     }
 
+    void userVoiceInAnnouncements()
+    {
+        // A few clips of the user's own (here: bytes that only need to be a playable WAVE);
+        // the full-hour and the spoken time take them, every other clip stays built in.
+        QTemporaryDir dir;
+        // 16-bit mono PCM at 16 kHz; the last sample byte tells whose clip was played.
+        auto spit = [&dir](const char *name, const QByteArray &pcm) {
+            const QByteArray fmt = QByteArray::fromHex("01000100803e0000007d000002001000");
+            const QByteArray body = "WAVEfmt " + QByteArray::fromHex("10000000") + fmt + "data"
+                                    + QByteArray(1, char(pcm.size())) + QByteArray(3, '\0') + pcm;
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("RIFF" + QByteArray(1, char(body.size())) + QByteArray(3, '\0') + body);
+        };
+        spit("02.wav", QByteArray(64, 'a'));
+        spit("03.wav", QByteArray(64, 'b'));
+        spit("29.wav", QByteArray(64, 'c'));
+        ConfigFile config(dir.filePath(QStringLiteral("install.ini")));
+        LockedClock clock;
+        const SoundBank builtIn;
+        SoundBank bank(dir.path());
+        FakeAudioOutput audio;
+        TimeAnnouncer announcer{clock, bank, audio};
+        ChimeScheduler chimes{config, bank, audio, announcer};
+        chimes.toggleHalfHourChime();
+        for (const char *t : {"12:29:59", "12:30:00", "12:59:59"}) {
+            clock.set(at(QString::fromLatin1(t)));
+            chimes.onSecond(at(QString::fromLatin1(t)));
+            if (t[3] == '3') // the announcer reads the clock on its own thread: let it read 12:30
+                QVERIFY(audio.waitForEvents(1, 5000));
+        }
+        QVERIFY(audio.waitForEvents(2, 5000));
+        const auto events = audio.events();
+        QCOMPARE(events.size(), size_t(2));
+        QCOMPARE(events[0].kind, FakeAudioOutput::Speak);
+        // 12:30 is 2 十 二 点 三 十 分: the user's 2 and 十 (3), the built-in rest.
+        QStringList spoken;
+        for (QByteArrayView v : events[0].clips)
+            spoken << (v.endsWith("a")   ? QStringLiteral("u2")
+                       : v.endsWith("b") ? QStringLiteral("u3")
+                                         : QStringLiteral("b%1").arg(test::clipNumber(builtIn, v)));
+        QCOMPARE(spoken.join(u' '), QStringLiteral("u2 u3 b5 b4 b7 u3 b6"));
+        QCOMPARE(events[1].kind, FakeAudioOutput::Clip);
+        QCOMPARE(events[1].clips.value(0).data(), bank.clip(29).data());
+        QVERIFY(bank.clip(29).data() != builtIn.clip(29).data());
+        QCOMPARE(events[1].clips.value(0).last(1), QByteArrayView("c"));
+    }
+
     void pressReadsTheSwitchEachTime()
     {
         Rig rig;
