@@ -9,6 +9,7 @@ there as a WAV file.
 import calendar
 import datetime
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -28,7 +29,7 @@ def clip(n):
     return os.path.join(ROOT, "resources", "clips", f"{n:02d}.wav")
 
 
-def program_dir(tmp, settings):
+def program_dir(tmp, settings, voice=None):
     """A program folder with the binary and an "install.ini" of the defaults changed by settings;
     keys the defaults lack are added to their one section."""
     d = os.path.join(tmp, "prog")
@@ -44,6 +45,15 @@ def program_dir(tmp, settings):
             text = text.rstrip("\r\n") + f"\r\n{key}={value}\r\n"
     with open(os.path.join(d, "install.ini"), "wb") as f:
         f.write(text.encode("gb18030"))
+    if voice:  # the user's own recordings: file name -> sox arguments, or bytes as they are
+        os.makedirs(os.path.join(d, "voice"))
+        for name, how in voice.items():
+            path = os.path.join(d, "voice", name)
+            if isinstance(how, bytes):
+                with open(path, "wb") as f:
+                    f.write(how)
+            else:
+                subprocess.run(["sox", "-n", *how[0], path, *how[1]], check=True)
     return os.path.join(d, "horavox")
 
 
@@ -57,12 +67,12 @@ SILENCE = 30  # envelope RMS; the sink hears exact zeros when nothing plays
 
 @unittest.skipUnless(sc.available() and shutil.which("faketime"), "tools missing")
 class Speaks(unittest.TestCase):
-    def run_clock(self, start, seconds, settings=None, until=None):
+    def run_clock(self, start, seconds, settings=None, until=None, voice=None):
         """Runs the clock from the faked time start for at least seconds of recording, and on
         until until(stderr text) holds (a generous wait); returns the recording envelope, where
         (ms) in it the program started, the work folder and what the program said on stderr."""
         tmp = self.enterContext(tempfile.TemporaryDirectory())
-        exe = program_dir(tmp, settings or {})
+        exe = program_dir(tmp, settings or {}, voice)
         log = os.path.join(tmp, "stderr.txt")
         with sc.PrivatePulse(tmp) as pulse, open(log, "wb") as err:
             # The program's clock runs at an offset from the real one, so it reads start at the
@@ -133,6 +143,45 @@ class Speaks(unittest.TestCase):
         # Where it was heard, not how punctually: that is the full-hour test's job.
         self.assertLess(abs(onset - chime), 1500)
         self.assertNotIn(self.SKIPPED, log)
+
+    # The user's own voice: tones of their own rhythm in formats other than the built-in clips'.
+    VOICE = {
+        "29.wav": (["-r", "16000", "-c", "1", "-b", "16"], ["synth", "0.3", "sine", "700", "pad", "0", "0.2", "repeat", "3"]),
+        "02.wav": (["-r", "44100", "-c", "2", "-b", "16"], ["synth", "0.15", "sine", "500", "pad", "0", "0.1", "repeat", "5"]),
+        "03.wav": (["-r", "8000", "-c", "1", "-b", "8"], ["synth", "0.4", "square", "300", "fade", "0", "0.4", "0.3"]),
+        "04.wav": b"RIFF\x10\x00\x00\x00WAVEjunk not a clip",
+    }
+
+    def user_clip(self, n, tmp):
+        return sc.clip_envelope(os.path.join(tmp, "prog", "voice", f"{n:02d}.wav"), tmp)
+
+    def test_user_clip_announces_the_full_hour(self):
+        rec, started, tmp, log = self.run_clock("2024-05-01 12:59:52", 14, voice=self.VOICE)
+        chime = started + 7000
+        onset, score = sc.find(rec, self.user_clip(29, tmp), started)
+        _, built_in = sc.find(rec, sc.clip_envelope(clip(29), tmp), started)
+        print(f"user clip 29 at {onset - chime:+d} ms from 12:59:59 (score {score:.3f}, built-in {built_in:.3f})",
+              file=sys.stderr)
+        self.assertGreater(score, 0.95)
+        self.assertLess(abs(onset - chime), 1500)
+        self.assertLess(built_in, score)
+
+    def test_spoken_time_mixes_user_and_built_in_clips(self):
+        rec, started, tmp, log = self.run_clock("2024-05-01 12:29:52", 14, {"半点报时": "开"}, voice=self.VOICE)
+        # 12:30 is clips 2 3 5 4 7 3 6: the user's 2 and 3; 4 is no WAVE, so the built-in 4 plays.
+        def part(n):
+            return self.user_clip(n, tmp) if n in (2, 3) else sc.clip_envelope(clip(n), tmp)
+        mixed = [x for n in (2, 3, 5, 4, 7, 3, 6) for x in part(n)]
+        built_in = [x for n in (2, 3, 5, 4, 7, 3, 6) for x in sc.clip_envelope(clip(n), tmp)]
+        half = started + 8000
+        onset, score = sc.find(rec, mixed, started)
+        _, other = sc.find(rec, built_in, started)
+        print(f"12:30 sentence of mixed clips at {onset - half:+d} ms (score {score:.3f}, all built-in {other:.3f})",
+              file=sys.stderr)
+        self.assertGreater(score, 0.9)
+        self.assertLess(abs(onset - half), 1500)
+        self.assertLess(other, score)
+        self.assertEqual(len(re.findall(r"voice/04\.wav: .*; the built-in clip plays instead\n", log)), 1, log)
 
 
 if __name__ == "__main__":
