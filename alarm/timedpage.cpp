@@ -2,6 +2,7 @@
 
 #include "alarm/timedpagemodel.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace hv {
@@ -71,12 +74,21 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     alarmGrid->addWidget(m_alarmTime, 0, 1, 1, 2);
     alarmGrid->addWidget(m_ringTone, 1, 0, 1, 2);
     alarmGrid->addWidget(browse, 1, 2);
-    alarmGrid->addWidget(m_message, 2, 0, 1, 3);
+    // The note stands beside the message, leaving a row of the page for the quiet hours.
+    // Wide enough for its longer line with the frame and the document margins, so it never wraps.
+    note->setFixedWidth(note->fontMetrics().horizontalAdvance(QStringLiteral("58秒至09秒之间无法执行"))
+                        + 2 * (note->frameWidth() + int(note->document()->documentMargin())) + 4);
+    note->setLineWrapMode(QPlainTextEdit::NoWrap);
+    note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *messageAndNote = new QHBoxLayout;
+    messageAndNote->addWidget(m_message, 1);
+    messageAndNote->addWidget(note);
+    alarmGrid->addLayout(messageAndNote, 2, 0, 1, 3);
     auto *alarmButtons = new QHBoxLayout;
     alarmButtons->addWidget(m_toggleAlarm);
     alarmButtons->addWidget(m_stopAlarm);
     alarmGrid->addLayout(alarmButtons, 3, 0, 1, 3);
-    alarmGrid->addWidget(note, 4, 0, 1, 3);
 
     auto *shutdownGroup = named(new QGroupBox(QStringLiteral("定时关机"), this), QStringLiteral("分组框6"));
     m_shutdownLabel = named(new QLabel(QStringLiteral("关机时间："), shutdownGroup), QStringLiteral("关机时间标签"));
@@ -93,17 +105,44 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     shutdownButtons->addWidget(m_cancelShutdown);
     shutdownGrid->addLayout(shutdownButtons, 1, 0, 1, 2);
 
+    // Quiet hours: one row without a title (the page has no height to spare), saved by its own
+    // button like the other two groups.
+    auto *quietGroup = named(new QGroupBox(this), QStringLiteral("免打扰分组框"));
+    m_quietOn = named(new QCheckBox(QStringLiteral("免打扰时段"), quietGroup), QStringLiteral("免打扰开关"));
+    m_quietOn->setToolTip(QStringLiteral("这段时间内不报整点与半点；点击时间报时、闹钟和定时关机照常"));
+    auto timeEdit = [quietGroup](const QString &name, const QString &spoken) {
+        auto *e = named(new QTimeEdit(quietGroup), name);
+        e->setDisplayFormat(QStringLiteral("HH:mm"));
+        e->setAccessibleName(spoken);
+        return e;
+    };
+    m_quietStart = timeEdit(QStringLiteral("免打扰开始编辑框"), QStringLiteral("免打扰开始"));
+    m_quietEnd = timeEdit(QStringLiteral("免打扰结束编辑框"), QStringLiteral("免打扰结束"));
+    auto *until = new QLabel(QStringLiteral("至"), quietGroup);
+    m_saveQuiet = named(new QPushButton(QStringLiteral("保存"), quietGroup), QStringLiteral("保存免打扰"));
+    m_saveQuiet->setAccessibleName(QStringLiteral("保存免打扰时间"));
+    auto *quietRow = new QHBoxLayout(quietGroup);
+    quietRow->setContentsMargins(6, 3, 6, 3);
+    quietRow->addWidget(m_quietOn);
+    quietRow->addWidget(m_quietStart);
+    quietRow->addWidget(until);
+    quietRow->addWidget(m_quietEnd);
+    quietRow->addStretch(1);
+    quietRow->addWidget(m_saveQuiet);
+
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
     page->setSpacing(4);
     page->addWidget(alarmGroup, 1);
     page->addWidget(shutdownGroup);
+    page->addWidget(quietGroup);
 
     connect(m_toggleAlarm, &QPushButton::clicked, this, &TimedPage::toggleAlarm);
     connect(m_stopAlarm, &QPushButton::clicked, this, &TimedPage::cancelAlarm);
     connect(browse, &QPushButton::clicked, this, &TimedPage::chooseRingTone);
     connect(m_saveShutdown, &QPushButton::clicked, this, &TimedPage::saveShutdown);
     connect(m_cancelShutdown, &QPushButton::clicked, this, &TimedPage::cancelShutdown);
+    connect(m_saveQuiet, &QPushButton::clicked, this, &TimedPage::saveQuietHours);
     connect(m_model, &TimedPageModel::changed, this, &TimedPage::render);
 
     // What the page opens with; the labels follow the file from the first tick of `时钟3` on.
@@ -112,6 +151,14 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     m_shutdownTime->setText(m_model->defaultShutdownTimeText());
     m_ringTone->setText(m_model->storedRingTonePath());
     m_message->setPlainText(forEditBox(m_model->storedAlarmMessage()));
+    const QuietHoursChoice quiet = m_model->storedQuietHours();
+    m_quietOn->setChecked(quiet.on);
+    m_quietStart->setTime(quiet.start);
+    m_quietEnd->setTime(quiet.end);
+    connect(m_quietOn, &QCheckBox::toggled, this, &TimedPage::quietHoursEdited);
+    connect(m_quietStart, &QTimeEdit::timeChanged, this, &TimedPage::quietHoursEdited);
+    connect(m_quietEnd, &QTimeEdit::timeChanged, this, &TimedPage::quietHoursEdited);
+    render();
 }
 
 void TimedPage::toggleAlarm()
@@ -142,6 +189,18 @@ void TimedPage::cancelShutdown()
     m_model->cancelShutdown();
 }
 
+void TimedPage::saveQuietHours()
+{
+    m_model->saveQuietHours({m_quietOn->isChecked(), m_quietStart->time(), m_quietEnd->time()});
+}
+
+void TimedPage::quietHoursEdited()
+{
+    m_quietStart->setEnabled(m_quietOn->isChecked());
+    m_quietEnd->setEnabled(m_quietOn->isChecked());
+    m_model->quietHoursEdited({m_quietOn->isChecked(), m_quietStart->time(), m_quietEnd->time()});
+}
+
 void TimedPage::render()
 {
     m_toggleAlarm->setText(m_model->alarmButtonCaption());
@@ -150,6 +209,9 @@ void TimedPage::render()
     m_cancelShutdown->setEnabled(m_model->cancelShutdownEnabled());
     m_alarmLabel->setText(m_model->alarmLabel());
     m_shutdownLabel->setText(m_model->shutdownLabel());
+    m_saveQuiet->setEnabled(m_model->saveQuietHoursEnabled());
+    m_quietStart->setEnabled(m_quietOn->isChecked());
+    m_quietEnd->setEnabled(m_quietOn->isChecked());
 }
 
 } // namespace hv

@@ -1,13 +1,16 @@
 #pragma once
-// The settings page " 定时 ": the alarm group and the timed shutdown group. It fills its boxes
-// when created (moments five and ten minutes ahead, the stored ring tone and message).
+// The settings page " 定时 ": the alarm group, the timed shutdown group and the quiet hours. It
+// fills its boxes when created (moments five and ten minutes ahead, the stored ring tone and
+// message, the stored quiet hours).
 #include <QWidget>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimeEdit;
 
 namespace hv {
 
@@ -32,9 +35,11 @@ public:
     void chooseRingTone();
     void saveShutdown();
     void cancelShutdown();
+    void saveQuietHours();
 
 private:
     void render();
+    void quietHoursEdited();
 
     TimedPageModel *m_model;
     QLineEdit *m_alarmTime;
@@ -47,6 +52,10 @@ private:
     QPushButton *m_saveShutdown;
     QPushButton *m_cancelShutdown;
     QLabel *m_shutdownLabel;
+    QCheckBox *m_quietOn;
+    QTimeEdit *m_quietStart;
+    QTimeEdit *m_quietEnd;
+    QPushButton *m_saveQuiet;
 };
 
 } // namespace hv

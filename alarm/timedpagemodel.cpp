@@ -5,6 +5,7 @@
 #include "core/configfile.h"
 #include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
+#include "core/quiethours.h"
 #include "core/timeutil.h"
 
 namespace hv {
@@ -94,6 +95,45 @@ void TimedPageModel::refreshTimedLabels()
         m_labelTimer.start();
     m_alarmLabel = QStringLiteral("闹钟时间:") + m_config.text(key::AlarmTime);
     m_shutdownLabel = QStringLiteral("关机时间:") + m_config.text(key::ShutdownTime);
+    Q_EMIT changed();
+}
+
+} // namespace hv
+
+namespace hv {
+
+QuietHoursChoice TimedPageModel::storedQuietHours() const
+{
+    const QuietHours stored = QuietHours::fromConfig(m_config);
+    if (!stored.isSet())
+        return {};
+    return {true, stored.start(), stored.end()};
+}
+
+void TimedPageModel::quietHoursEdited(const QuietHoursChoice &choice)
+{
+    const QuietHoursChoice stored = storedQuietHours();
+    // Times count only while quiet hours are on.
+    const bool differs = choice.on != stored.on || (choice.on && choice != stored);
+    const bool enabled = differs && (!choice.on || QuietHours(choice.start, choice.end).isSet());
+    if (enabled != m_saveQuietEnabled) {
+        m_saveQuietEnabled = enabled;
+        Q_EMIT changed();
+    }
+}
+
+void TimedPageModel::saveQuietHours(const QuietHoursChoice &choice)
+{
+    const QuietHours window(choice.start, choice.end);
+    if (choice.on && !window.isSet())
+        return;
+    auto store = [this](const QString &key, const QString &text) {
+        if (m_config.text(key) != text)
+            m_config.write(key, text);
+    };
+    store(key::QuietStart, choice.on ? QuietHours::timeText(window.start()) : QString());
+    store(key::QuietEnd, choice.on ? QuietHours::timeText(window.end()) : QString());
+    m_saveQuietEnabled = false;
     Q_EMIT changed();
 }
 

@@ -3,6 +3,7 @@
 // share the watcher. Button captions and enabled states belong to one opening of the page.
 #include <QObject>
 #include <QString>
+#include <QTime>
 #include <QTimer>
 
 namespace hv {
@@ -11,6 +12,15 @@ class AlarmWatcher;
 class Clock;
 class ConfigFile;
 class Dialogs;
+
+// What the quiet-hours group shows: a window or none, and the two times.
+struct QuietHoursChoice {
+    bool on = false;
+    QTime start{22, 0};
+    QTime end{7, 0};
+
+    bool operator==(const QuietHoursChoice &) const = default;
+};
 
 class TimedPageModel : public QObject {
     Q_OBJECT
@@ -48,6 +58,16 @@ public:
 
     void refreshTimedLabels();
 
+    // The stored quiet hours; 22:00 to 07:00 unchecked when there are none.
+    QuietHoursChoice storedQuietHours() const;
+    // The group's controls changed: saving is offered while they differ from the file and make
+    // a window (equal times make none).
+    void quietHoursEdited(const QuietHoursChoice &choice);
+    bool saveQuietHoursEnabled() const { return m_saveQuietEnabled; }
+    // Writes only the keys whose text changes, so a file that never had quiet hours keeps its
+    // bytes until the user sets some.
+    void saveQuietHours(const QuietHoursChoice &choice);
+
 Q_SIGNALS:
     void changed();
 
@@ -61,6 +81,7 @@ private:
     bool m_stopAlarmEnabled = true;
     bool m_saveShutdownEnabled = true;
     bool m_cancelShutdownEnabled = true;
+    bool m_saveQuietEnabled = false;
     QString m_alarmLabel = QStringLiteral("闹钟时间：");
     QString m_shutdownLabel = QStringLiteral("关机时间：");
 };

@@ -31,6 +31,7 @@
 #include "weather/weatherservice.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
@@ -75,7 +76,8 @@ static int runClock(int argc, char **argv)
     WeatherService weather(config, clock, CurlHttpTransport::factory());
     // Sound first: everything after it plays through it.
     SdlAudioOutput audio;
-    SoundBank bank;
+    // The user's own recordings live beside install.ini.
+    SoundBank bank(QFileInfo(config.path()).absolutePath() + QStringLiteral("/voice"));
     TimeAnnouncer announcer(clock, bank, audio);
     LogindPowerOff powerOff;
     AlarmSound alarmSound{[&] { audio.playClip(bank.clip(1)); }, [&] { announcer.startAnnouncement(); },

@@ -2,6 +2,7 @@
 
 #include "calendar/lunarcalendar.h"
 #include "calendar/lunartext.h"
+#include "calendar/officialholidays.h"
 #include "core/textutil.h"
 
 namespace hv {
@@ -10,6 +11,8 @@ namespace {
 
 const QString arial = QStringLiteral("Arial");
 const QString song = QStringLiteral("宋体");
+// A sans face stays legible at the mark's small size, where the serif one blurs.
+const QString hei = QStringLiteral("微软雅黑");
 
 // Places are worked out in floating point and cut toward zero, like the pixel positions of the
 // original drawing code.
@@ -87,7 +90,7 @@ CalendarPage layoutCalendar(int year, int month, const QDate &today)
     page.rows = (n + c0) / 7 + ((n + c0) % 7 != 0 ? 1 : 0);
     page.rowHeight = 270 / page.rows;
 
-    page.items.reserve(1 + 2 * n);
+    page.items.reserve(1 + 3 * n);
     page.items.append({QString::number(year), {1, 0}, arial, 25, true, calendarcolour::white, calendarcolour::none});
 
     int c = c0;
@@ -115,6 +118,14 @@ CalendarPage layoutCalendar(int year, int month, const QDate &today)
         lower.points = 10;
         lower.colour = lowerLineColour(line.kind);
         page.items.append(lower);
+
+        const DayMark mark = officialDayMark(date);
+        if (mark.kind != DayMark::None) {
+            page.items.append({dayMarkText(mark.kind), {pixel(k + markOffsetX), pixel(j + markOffsetY)}, hei,
+                               markPoints, false, calendarcolour::white,
+                               mark.kind == DayMark::DayOff ? calendarcolour::dayOffGround
+                                                            : calendarcolour::workdayGround});
+        }
 
         if (c == 6) {
             c = 0;

@@ -17,6 +17,8 @@ constexpr int black = 0x000000;
 constexpr int term = 0x5B5BFF; // solar terms and festivals
 constexpr int monthStart = 0xFF0090;
 constexpr int grey = 0x808080;
+constexpr int dayOffGround = 0x2020E0; // 休
+constexpr int workdayGround = 0x404040; // 班
 constexpr int none = -1; // no text background
 } // namespace calendarcolour
 
@@ -39,8 +41,9 @@ struct CalendarPage {
     QString header;
     int rows = 0;
     int rowHeight = 0;
-    // In drawing order: the year number, then per day its number and its lower line. Empty
-    // unless the month is drawn; the canvas then keeps what it showed.
+    // In drawing order: the year number, then per day its number, its lower line and, on an
+    // official day off or make-up workday, its 休 or 班 mark. Empty unless the month is drawn;
+    // the canvas then keeps what it showed.
     QList<CalendarDrawItem> items;
 };
 
@@ -50,6 +53,13 @@ constexpr int calendarLastYear = 2047;
 
 QString calendarYearMessage();
 QString calendarMonthMessage();
+
+// The 休/班 mark: a small white character on a coloured ground in the cell's top right corner,
+// right of a two-digit day number and above the lower line, inside the canvas even in the
+// Saturday column.
+constexpr int markPoints = 9;
+constexpr int markOffsetX = 5; // from the column centre
+constexpr int markOffsetY = 1; // from the row top
 
 // The page for a year and month as read from the two edit boxes; today's day number gets the
 // yellow background.

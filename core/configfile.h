@@ -34,6 +34,9 @@ HV_KEY(RingTone, "铃声路径");
 HV_KEY(AlarmMessage, "闹钟提示信息");
 HV_KEY(Memo, "备忘录");
 HV_KEY(WeatherService, "天气服务地址");
+// Optional, not in the default file: written only once the user sets quiet hours.
+HV_KEY(QuietStart, "免打扰开始");
+HV_KEY(QuietEnd, "免打扰结束");
 #undef HV_KEY
 } // namespace key
 

@@ -2,6 +2,7 @@
 // the clock face's lunar line at a moment, for checking against published tables.
 #include "calendar/festival.h"
 #include "calendar/lunartext.h"
+#include "calendar/officialholidays.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -51,7 +52,7 @@ void appendNumber(QString &out, int n, int width = 1)
 int dumpDays(const QDate &from, const QDate &to)
 {
     QString out = QStringLiteral("date\tok\tlunar_year\tlunar_month\tlunar_day\tleap\tmonth_days\t"
-                                 "p14\tp15\tp16\tp17\tp18\tfestival\tcell\n");
+                                 "p14\tp15\tp16\tp17\tp18\tfestival\tcell\tmark\n");
     out.reserve(1 << 20);
     LunarDateBox box;
     for (QDate d = from; d <= to; d = d.addDays(1)) {
@@ -87,6 +88,8 @@ int dumpDays(const QDate &from, const QDate &to)
             out += festival;
             out += u'\t';
         }
+        out += u'\t';
+        out += dayMarkText(officialDayMark(d).kind);
         out += u'\n';
         if (out.size() > (1 << 19)) {
             put(out.toUtf8());

@@ -2,10 +2,15 @@
 
 #include "core/configfile.h"
 #include "core/platform/audiooutput.h"
+#include "core/quiethours.h"
 #include "voice/soundbank.h"
 #include "voice/timeannouncer.h"
 
+#include <QLoggingCategory>
+
 namespace hv {
+
+Q_LOGGING_CATEGORY(lcChime, "horavox.sound", QtWarningMsg)
 
 ChimeScheduler::ChimeScheduler(const ConfigFile &config, const SoundBank &bank, AudioOutput &audio,
                                TimeAnnouncer &announcer, Marks marks)
@@ -48,7 +53,13 @@ void ChimeScheduler::checkHourChime(const QDateTime &now)
 {
     forEachNewSecond(
         m_hourSeen, now, [](QTime t) { return t.minute() == 59 && t.second() == 59; },
-        [this](QTime t) { m_audio.playClip(m_bank.clip(SoundBank::hourChimeClip((t.hour() + 1) % 24))); });
+        [this](QTime t) {
+            // Judged by the hour it announces: a window from 22:00 keeps "22 点" quiet, one
+            // ending at 07:00 lets "7 点" wake the user.
+            const int hour = (t.hour() + 1) % 24;
+            if (!isQuiet(QTime(hour, 0)))
+                m_audio.playClip(m_bank.clip(SoundBank::hourChimeClip(hour)));
+        });
 }
 
 void ChimeScheduler::onHalfHourTick(const QDateTime &now)
@@ -57,7 +68,32 @@ void ChimeScheduler::onHalfHourTick(const QDateTime &now)
         return;
     forEachNewSecond(
         m_halfHourSeen, now, [](QTime t) { return t.minute() == 30 && t.second() == 0; },
-        [this](QTime) { m_announcer.startAnnouncement(); });
+        [this](QTime t) {
+            if (!isQuiet(t))
+                m_announcer.startAnnouncement();
+        });
+}
+
+bool ChimeScheduler::isQuiet(QTime moment)
+{
+    const QuietHours quiet = QuietHours::fromConfig(m_config);
+    if (!quiet.isSet()) {
+        // Said once per text, not at every chime.
+        const QString stored = m_config.text(key::QuietStart) + u'-' + m_config.text(key::QuietEnd);
+        if (stored != QStringLiteral("-") && stored != m_reportedQuietText) {
+            m_reportedQuietText = stored;
+            qCWarning(lcChime).noquote() << QStringLiteral("quiet hours \"%1\" are not two different HH:MM times; "
+                                                         "the clock speaks at every hour")
+                                                .arg(stored);
+        }
+        return false;
+    }
+    if (!quiet.contains(moment))
+        return false;
+    qCInfo(lcChime).noquote() << QStringLiteral("quiet hours %1-%2: %3 passes in silence")
+                                     .arg(QuietHours::timeText(quiet.start()), QuietHours::timeText(quiet.end()),
+                                          moment.toString(QStringLiteral("HH:mm")));
+    return true;
 }
 
 void ChimeScheduler::toggleHalfHourChime()

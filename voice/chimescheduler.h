@@ -11,7 +11,8 @@ class TimeAnnouncer;
 
 // When the clock speaks: the full-hour announcement one second before every full hour (always
 // on), the spoken time at every half hour (menu "半点报时"), and the spoken time on a press on
-// the time (switch "点击时间报时"). Runs on the GUI thread; the sound itself plays elsewhere.
+// the time (switch "点击时间报时"). Quiet hours silence the first two, never a press. Runs on the
+// GUI thread; the sound itself plays elsewhere.
 class ChimeScheduler {
 public:
     struct Marks {
@@ -48,6 +49,8 @@ private:
         QDateTime lastCheck;  // invalid until the first check
         QDateTime lastMoment; // the last moment acted on
     };
+    // Inside the quiet hours stored now.
+    bool isQuiet(QTime moment);
     template <typename Moment, typename Act>
     static void forEachNewSecond(Seen &seen, const QDateTime &now, Moment isMoment, Act act);
 
@@ -60,6 +63,7 @@ private:
     bool m_clickMark = false;
     Seen m_hourSeen;
     Seen m_halfHourSeen;
+    QString m_reportedQuietText;
 };
 
 } // namespace hv

@@ -7,6 +7,8 @@
 #include "core/platform/fake/fakepoweroff.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 
 using namespace hv;
 
@@ -61,6 +64,9 @@ private Q_SLOTS:
     void browseFillsThePathOnlyWhenAFileIsChosen();
     void labelsShowTheStoredMoments();
     void keyboardOrderAndSpokenNames();
+    void quietHoursOpenAsStored_data();
+    void quietHoursOpenAsStored();
+    void quietHoursSavedWithTheirButton();
 };
 
 void TimedPageTest::controlsAndCaptions_data()
@@ -81,6 +87,11 @@ void TimedPageTest::controlsAndCaptions_data()
     QTest::newRow("shutdown moment") << u"定时关机时间编辑框"_qs << QString();
     QTest::newRow("ring tone") << u"编辑框_铃声路径"_qs << QString();
     QTest::newRow("message") << u"编辑框_闹钟提示信息"_qs << QString();
+    QTest::newRow("quiet group") << u"免打扰分组框"_qs << QString();
+    QTest::newRow("quiet switch") << u"免打扰开关"_qs << u"免打扰时段"_qs;
+    QTest::newRow("quiet start") << u"免打扰开始编辑框"_qs << QString();
+    QTest::newRow("quiet end") << u"免打扰结束编辑框"_qs << QString();
+    QTest::newRow("quiet save") << u"保存免打扰"_qs << u"保存"_qs;
 }
 
 void TimedPageTest::controlsAndCaptions()
@@ -93,7 +104,7 @@ void TimedPageTest::controlsAndCaptions()
     QCOMPARE(w->accessibleDescription(), name);
     if (text.isEmpty())
         return;
-    if (auto *b = qobject_cast<QPushButton *>(w))
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
         QCOMPARE(b->text(), text);
     else if (auto *l = qobject_cast<QLabel *>(w))
         QCOMPARE(l->text(), text);
@@ -200,7 +211,8 @@ void TimedPageTest::keyboardOrderAndSpokenNames()
     // Row by row, left to right; Tab passes over a button that is disabled.
     QStringList order;
     for (const char16_t *name : {u"闹钟时间编辑框", u"编辑框_铃声路径", u"浏览", u"编辑框_闹钟提示信息", u"开启闹钟",
-                                 u"停止闹钟", u"编辑框4", u"定时关机时间编辑框", u"保存定时关机", u"取消关机"})
+                                 u"停止闹钟", u"编辑框4", u"定时关机时间编辑框", u"保存定时关机", u"取消关机",
+                                 u"免打扰开关", u"免打扰开始编辑框", u"免打扰结束编辑框", u"保存免打扰"})
         if (r.get<QWidget>(QString::fromUtf16(name))->isEnabled())
             order << QString::fromUtf16(name);
     r.get<QWidget>(order.first())->setFocus(Qt::TabFocusReason);
@@ -214,9 +226,82 @@ void TimedPageTest::keyboardOrderAndSpokenNames()
     const QList<std::pair<const char16_t *, const char16_t *>> names{
         {u"闹钟时间编辑框", u"闹钟时间"},         {u"编辑框_铃声路径", u"铃声文件"},
         {u"浏览", u"选择铃声文件"},               {u"编辑框_闹钟提示信息", u"闹钟提示信息"},
-        {u"编辑框4", u"闹钟与定时关机说明"},     {u"定时关机时间编辑框", u"关机时间"}};
+        {u"编辑框4", u"闹钟与定时关机说明"},     {u"定时关机时间编辑框", u"关机时间"},
+        {u"免打扰开始编辑框", u"免打扰开始"},     {u"免打扰结束编辑框", u"免打扰结束"}};
     for (const auto &[name, spoken] : names)
         QCOMPARE(r.get<QWidget>(QString::fromUtf16(name))->accessibleName(), QString::fromUtf16(spoken));
+}
+
+void TimedPageTest::quietHoursOpenAsStored_data()
+{
+    QTest::addColumn<QString>("start"); // "-": the default file as it is
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("default file") << "-" << "-" << false << "22:00 07:00";
+    QTest::newRow("stored") << "23:30" << "6:15" << true << "23:30 06:15";
+}
+
+void TimedPageTest::quietHoursOpenAsStored()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(bool, on);
+    QFETCH(QString, shown);
+    Rig r;
+    if (start != u"-") {
+        r.config.write(key::QuietStart, start);
+        r.config.write(key::QuietEnd, end);
+    }
+    auto *from = r.get<QTimeEdit>(u"免打扰开始编辑框"_qs);
+    auto *to = r.get<QTimeEdit>(u"免打扰结束编辑框"_qs);
+    QCOMPARE(r.get<QCheckBox>(u"免打扰开关"_qs)->isChecked(), on);
+    QCOMPARE(from->text() + u' ' + to->text(), shown);
+    // The times can be edited only while quiet hours are on; nothing to save yet.
+    QCOMPARE(from->isEnabled(), on);
+    QCOMPARE(to->isEnabled(), on);
+    QVERIFY(!r.button(u"保存免打扰"_qs)->isEnabled());
+}
+
+void TimedPageTest::quietHoursSavedWithTheirButton()
+{
+    Rig r;
+    auto bytes = [&r] {
+        QFile f(r.config.path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QCOMPARE(bytes(), ConfigFile::defaultConfigText());
+    auto *on = r.get<QCheckBox>(u"免打扰开关"_qs);
+    auto *from = r.get<QTimeEdit>(u"免打扰开始编辑框"_qs);
+    auto *to = r.get<QTimeEdit>(u"免打扰结束编辑框"_qs);
+    QPushButton *save = r.button(u"保存免打扰"_qs);
+
+    // Ticked and unticked again: nothing to save, and the file keeps its bytes.
+    on->click();
+    QVERIFY(save->isEnabled());
+    QVERIFY(from->isEnabled());
+    on->click();
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(bytes(), ConfigFile::defaultConfigText());
+
+    on->click();
+    from->setTime(QTime(12, 30));
+    to->setTime(QTime(13, 30));
+    QVERIFY(save->isEnabled());
+    save->click();
+    QCOMPARE(r.config.text(key::QuietStart), u"12:30"_qs);
+    QCOMPARE(r.config.text(key::QuietEnd), u"13:30"_qs);
+    QVERIFY(!save->isEnabled());
+
+    // Equal times make no window: not offered.
+    to->setTime(QTime(12, 30));
+    QVERIFY(!save->isEnabled());
+
+    on->click();
+    QVERIFY(save->isEnabled());
+    save->click();
+    QCOMPARE(r.config.text(key::QuietStart), QString());
+    QCOMPARE(r.config.text(key::QuietEnd), QString());
 }
 
 QTEST_MAIN(TimedPageTest)

@@ -5,6 +5,7 @@
 #include "core/platform/fake/fakedialogs.h"
 #include "core/platform/fake/fakepoweroff.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,11 @@ private Q_SLOTS:
     void cancellingTheShutdownDisarmsAnArmedAlarm();
     void labelsFollowTheFileEverySecond();
     void chooseRingTone();
+    void storedQuietHours_data();
+    void storedQuietHours();
+    void savingQuietHours_data();
+    void savingQuietHours();
+    void quietSaveOfferedOnlyForAChange();
 };
 
 void TimedPageModelTest::defaultMoments_data()
@@ -170,6 +176,107 @@ void TimedPageModelTest::chooseRingTone()
              QStringList(2, u"MP3文件|*.mp3|WMA文件|*.wma|所有文件|*.*"_qs));
     // Choosing writes nothing.
     QCOMPARE(r.config.text(key::RingTone), QString());
+}
+
+void TimedPageModelTest::storedQuietHours_data()
+{
+    QTest::addColumn<QString>("start"); // "-" leaves the key out
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QTime>("shownStart");
+    QTest::addColumn<QTime>("shownEnd");
+    QTest::newRow("none: a night offered, unchecked") << "-" << "-" << false << QTime(22, 0) << QTime(7, 0);
+    QTest::newRow("stored") << "23:30" << "6:00" << true << QTime(23, 30) << QTime(6, 0);
+    QTest::newRow("emptied") << "" << "" << false << QTime(22, 0) << QTime(7, 0);
+    QTest::newRow("not times") << "晚上" << "07:00" << false << QTime(22, 0) << QTime(7, 0);
+}
+
+void TimedPageModelTest::storedQuietHours()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(bool, on);
+    QFETCH(QTime, shownStart);
+    QFETCH(QTime, shownEnd);
+    Rig r;
+    r.config.writeDefaults();
+    if (start != u"-")
+        r.config.write(key::QuietStart, start);
+    if (end != u"-")
+        r.config.write(key::QuietEnd, end);
+    QCOMPARE(r.model.storedQuietHours(), (QuietHoursChoice{on, shownStart, shownEnd}));
+}
+
+void TimedPageModelTest::savingQuietHours_data()
+{
+    QTest::addColumn<QString>("before"); // "-" no keys, else "start end"
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QTime>("end");
+    QTest::addColumn<QString>("after"); // "-" when the file must keep its bytes
+
+    QTest::newRow("set on the default file") << "-" << true << QTime(22, 0) << QTime(7, 0) << "22:00 07:00";
+    QTest::newRow("unchecked on the default file writes nothing") << "-" << false << QTime(22, 0) << QTime(7, 0)
+                                                                   << "-";
+    QTest::newRow("changed") << "22:00 07:00" << true << QTime(23, 0) << QTime(6, 30) << "23:00 06:30";
+    QTest::newRow("same again writes nothing") << "22:00 07:00" << true << QTime(22, 0) << QTime(7, 0) << "-";
+    QTest::newRow("switched off empties both") << "22:00 07:00" << false << QTime(22, 0) << QTime(7, 0) << " ";
+    QTest::newRow("written in the keys' own form") << "7:5x 7:00" << true << QTime(12, 30) << QTime(13, 30)
+                                                   << "12:30 13:30";
+    QTest::newRow("equal times are refused") << "-" << true << QTime(22, 0) << QTime(22, 0) << "-";
+}
+
+void TimedPageModelTest::savingQuietHours()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, on);
+    QFETCH(QTime, start);
+    QFETCH(QTime, end);
+    QFETCH(QString, after);
+    Rig r;
+    r.config.writeDefaults();
+    if (before != u"-") {
+        r.config.write(key::QuietStart, before.section(u' ', 0, 0));
+        r.config.write(key::QuietEnd, before.section(u' ', 1, 1));
+    }
+    auto bytes = [&r] {
+        QFile f(r.config.path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray old = bytes();
+    QCOMPARE(before == u"-", old == ConfigFile::defaultConfigText());
+
+    r.model.saveQuietHours({on, start, end});
+    if (after == u"-") {
+        QCOMPARE(bytes(), old);
+        return;
+    }
+    QCOMPARE(r.config.text(key::QuietStart), after.section(u' ', 0, 0));
+    QCOMPARE(r.config.text(key::QuietEnd), after.section(u' ', 1, 1));
+    QVERIFY(!r.model.saveQuietHoursEnabled());
+}
+
+void TimedPageModelTest::quietSaveOfferedOnlyForAChange()
+{
+    Rig r;
+    r.config.writeDefaults();
+    QSignalSpy changed(&r.model, &TimedPageModel::changed);
+    QVERIFY(!r.model.saveQuietHoursEnabled());
+    r.model.quietHoursEdited({true, QTime(22, 0), QTime(7, 0)});
+    QVERIFY(r.model.saveQuietHoursEnabled());
+    QCOMPARE(changed.size(), 1);
+    r.model.quietHoursEdited({true, QTime(22, 0), QTime(22, 0)}); // no window
+    QVERIFY(!r.model.saveQuietHoursEnabled());
+    r.model.quietHoursEdited({false, QTime(22, 0), QTime(22, 0)}); // as stored: none
+    QVERIFY(!r.model.saveQuietHoursEnabled());
+    r.model.quietHoursEdited({true, QTime(21, 0), QTime(6, 0)});
+    QVERIFY(r.model.saveQuietHoursEnabled());
+    r.model.saveQuietHours({true, QTime(21, 0), QTime(6, 0)});
+    QVERIFY(!r.model.saveQuietHoursEnabled());
+    r.model.quietHoursEdited({true, QTime(21, 0), QTime(6, 0)}); // as stored now
+    QVERIFY(!r.model.saveQuietHoursEnabled());
+    r.model.quietHoursEdited({false, QTime(21, 0), QTime(6, 0)}); // switching off is a change
+    QVERIFY(r.model.saveQuietHoursEnabled());
 }
 
 QTEST_GUILESS_MAIN(TimedPageModelTest)

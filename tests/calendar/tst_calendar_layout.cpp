@@ -1,4 +1,5 @@
 #include "calendar/calendarlayout.h"
+#include "calendar/officialholidays.h"
 
 #include <QTest>
 
@@ -20,18 +21,49 @@ private slots:
     void header();
     void outOfRange_data();
     void outOfRange();
+    void marks_data();
+    void marks();
+    void marksKeepClearOfOtherTexts();
 };
 
 namespace {
 
-// Items come as the year number, then per day its number and its lower line.
+// Items come as the year number, then per day its number, its lower line and maybe a mark; day
+// numbers are the only 18-point items.
+qsizetype numberIndex(const CalendarPage &p, int day)
+{
+    int seen = 0;
+    for (qsizetype i = 1; i < p.items.size(); ++i)
+        if (p.items[i].points == 18 && ++seen == day)
+            return i;
+    return -1;
+}
 const CalendarDrawItem &numberOf(const CalendarPage &p, int day)
 {
-    return p.items.at(1 + 2 * (day - 1));
+    return p.items.at(numberIndex(p, day));
 }
 const CalendarDrawItem &lowerOf(const CalendarPage &p, int day)
 {
-    return p.items.at(2 + 2 * (day - 1));
+    return p.items.at(numberIndex(p, day) + 1);
+}
+// The day's mark, or nullptr.
+const CalendarDrawItem *markOf(const CalendarPage &p, int day)
+{
+    const qsizetype i = numberIndex(p, day) + 2;
+    if (i >= p.items.size() || p.items[i].points != markPoints)
+        return nullptr;
+    return &p.items[i];
+}
+
+// A rough box of an item: digits of the 18-point Arial about 14 pixels wide and 27 high,
+// Chinese characters as wide as high. Wide enough to catch a mark placed on a neighbour.
+QRect boxOf(const CalendarDrawItem &item)
+{
+    const int px = qRound(item.points * 96 / 72.0);
+    int w = 0;
+    for (QChar c : item.text)
+        w += c.unicode() < 0x80 ? (item.points == 18 ? 14 : px / 2) : px;
+    return QRect(item.pos, QSize(w, item.points == 18 ? 27 : px + 2));
 }
 
 const QDate noToday;
@@ -45,14 +77,17 @@ void TestCalendarLayout::rows_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("rowHeight");
     QTest::addColumn<QPoint>("lastDayNumber");
+    QTest::addColumn<int>("marks");
 
     // 1 Aug 2020 is a Saturday: 31 days reach into a sixth row, the 31st sits on a Monday.
-    QTest::newRow("Saturday start, 31 days") << 2020 << 8 << 6 << 45 << QPoint(102 - 23, 5 * 45);
+    QTest::newRow("Saturday start, 31 days") << 2020 << 8 << 6 << 45 << QPoint(102 - 23, 5 * 45) << 0;
     // 1 Feb 2015 is a Sunday and 2015 is no leap year: exactly four rows.
-    QTest::newRow("February from Sunday, 28 days") << 2015 << 2 << 4 << 67 << QPoint(422 - 23, 3 * 67);
-    QTest::newRow("Sunday start, 31 days") << 2020 << 3 << 5 << 54 << QPoint(166 - 23, 4 * 54);
+    QTest::newRow("February from Sunday, 28 days") << 2015 << 2 << 4 << 67 << QPoint(422 - 23, 3 * 67)
+                                                     << 9; // 15 班, 18-24 休, 28 班
+    QTest::newRow("Sunday start, 31 days") << 2020 << 3 << 5 << 54 << QPoint(166 - 23, 4 * 54) << 0;
     // 29 days from a Saturday: 6 + 29 = 35 fills five rows with nothing left over.
-    QTest::newRow("leap February from Saturday") << 2020 << 2 << 5 << 54 << QPoint(422 - 23, 4 * 54);
+    QTest::newRow("leap February from Saturday") << 2020 << 2 << 5 << 54 << QPoint(422 - 23, 4 * 54)
+                                                  << 2; // the extended Spring Festival
 }
 
 void TestCalendarLayout::rows()
@@ -62,13 +97,14 @@ void TestCalendarLayout::rows()
     QFETCH(int, rows);
     QFETCH(int, rowHeight);
     QFETCH(QPoint, lastDayNumber);
+    QFETCH(int, marks);
 
     const CalendarPage p = layoutCalendar(year, month, noToday);
     QCOMPARE(p.outcome, CalendarPage::Drawn);
     QCOMPARE(p.rows, rows);
     QCOMPARE(p.rowHeight, rowHeight);
     const int n = QDate(year, month, 1).daysInMonth();
-    QCOMPARE(p.items.size(), 1 + 2 * n);
+    QCOMPARE(p.items.size(), 1 + 2 * n + marks);
     QCOMPARE(numberOf(p, n).text, QString::number(n));
     QCOMPARE(numberOf(p, n).pos, lastDayNumber);
 }
@@ -160,7 +196,8 @@ void TestCalendarLayout::todayAloneIsYellow()
     for (const auto &[y, m] : {std::pair{2020, 9}, std::pair{2021, 8}}) {
         const CalendarPage other = layoutCalendar(y, m, today);
         for (const CalendarDrawItem &item : other.items)
-            QCOMPARE(item.background, colour::none);
+            if (item.points != markPoints) // 休/班 have their own ground
+                QCOMPARE(item.background, colour::none);
     }
 }
 
@@ -238,6 +275,71 @@ void TestCalendarLayout::outOfRange()
         QVERIFY(!p.items.isEmpty());
         break;
     }
+}
+
+void TestCalendarLayout::marks_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("expected"); // day:mark, in order
+
+    QTest::newRow("2020-01") << 2020 << 1 << "1休 19班 24休 25休 26休 27休 28休 29休 30休 31休";
+    QTest::newRow("2020-02, the extension") << 2020 << 2 << "1休 2休";
+    QTest::newRow("2024-02") << 2024 << 2 << "4班 10休 11休 12休 13休 14休 15休 16休 17休 18班";
+    QTest::newRow("2025-01") << 2025 << 1 << "1休 26班 28休 29休 30休 31休";
+    QTest::newRow("2025-02") << 2025 << 2 << "1休 2休 3休 4休 8班";
+    QTest::newRow("month without holidays") << 2024 << 3 << "";
+    QTest::newRow("year without data") << 2040 << 10 << "";
+    QTest::newRow("year before the data") << 2003 << 1 << "";
+}
+
+void TestCalendarLayout::marks()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QString, expected);
+
+    const CalendarPage p = layoutCalendar(year, month, noToday);
+    QStringList seen;
+    for (int d = 1; d <= QDate(year, month, 1).daysInMonth(); ++d) {
+        const CalendarDrawItem *mark = markOf(p, d);
+        if (!mark)
+            continue;
+        seen << QString::number(d) + mark->text;
+        const CalendarDrawItem &number = numberOf(p, d);
+        // Top right of the cell, level with the day number, white on its ground.
+        QCOMPARE(mark->pos.y(), number.pos.y() + markOffsetY);
+        QCOMPARE(mark->family, QStringLiteral("微软雅黑"));
+        QCOMPARE(mark->colour, colour::white);
+        QCOMPARE(mark->background, mark->text == u"休" ? colour::dayOffGround : colour::workdayGround);
+    }
+    QCOMPARE(seen.join(u' '), expected);
+}
+
+void TestCalendarLayout::marksKeepClearOfOtherTexts()
+{
+    // Every month that has marks: each stays inside the canvas and its own cell and covers no
+    // day number or lower line.
+    const QRect canvas(0, 0, 440, 270);
+    int checked = 0;
+    for (int year = officialHolidays().firstYear(); year <= officialHolidays().lastYear(); ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const CalendarPage p = layoutCalendar(year, month, noToday);
+            for (qsizetype i = 0; i < p.items.size(); ++i) {
+                if (p.items[i].points != markPoints)
+                    continue;
+                const QRect mark = boxOf(p.items[i]);
+                const QByteArray where = QStringLiteral("%1-%2 item %3").arg(year).arg(month).arg(i).toUtf8();
+                QVERIFY2(canvas.contains(mark), where.constData());
+                QVERIFY2(mark.bottom() < p.items[i].pos.y() - markOffsetY + p.rowHeight, where.constData());
+                for (qsizetype j = 1; j < p.items.size(); ++j)
+                    if (j != i)
+                        QVERIFY2(!mark.intersects(boxOf(p.items[j])), where.constData());
+                ++checked;
+            }
+        }
+    }
+    QVERIFY(checked > 700);
 }
 
 QTEST_APPLESS_MAIN(TestCalendarLayout)

@@ -1,5 +1,6 @@
 #include "calendar/festival.h"
 #include "calendar/lunartext.h"
+#include "calendar/officialholidays.h"
 #include "tests/calendar/lunarreference.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,7 @@ class TestLunarTool : public QObject {
 private slots:
     void initTestCase();
     void wholeRangeAgreesWithReference();
+    void shortRange_data();
     void shortRange();
     void doubleHours();
     void line();
@@ -58,7 +60,7 @@ void TestLunarTool::wholeRangeAgreesWithReference()
     QVERIFY(r.err.isEmpty());
     const QStringList lines = QString::fromUtf8(r.out).split(u'\n');
     QCOMPARE(lines.first(),
-             QStringLiteral("date\tok\tlunar_year\tlunar_month\tlunar_day\tleap\tmonth_days\tp14\tp15\tp16\tp17\tp18\tfestival\tcell"));
+             QStringLiteral("date\tok\tlunar_year\tlunar_month\tlunar_day\tleap\tmonth_days\tp14\tp15\tp16\tp17\tp18\tfestival\tcell\tmark"));
     QCOMPARE(lines.last(), QString()); // ends with a line feed
     QCOMPARE(lines.size(), 2 + int(QDate(1901, 1, 1).daysTo(QDate(2049, 12, 31))) + 1);
 
@@ -75,7 +77,8 @@ void TestLunarTool::wholeRangeAgreesWithReference()
     for (qsizetype i = 1; i + 1 < lines.size(); ++i, d = d.addDays(1)) {
         const QStringList c = lines[i].split(u'\t');
         const QByteArray where = lines[i].toUtf8();
-        QVERIFY2(c.size() == 14, where.constData());
+        QVERIFY2(c.size() == 15, where.constData());
+        QVERIFY2(c[14] == dayMarkText(officialDayMark(d).kind), where.constData());
         QVERIFY2(c[0] == d.toString(Qt::ISODate), where.constData());
         const QString festival = festivalOf(d);
         QVERIFY2(c[12] == festival, where.constData());
@@ -102,19 +105,32 @@ void TestLunarTool::wholeRangeAgreesWithReference()
             d.toString(Qt::ISODate), QStringLiteral("1"), QString::number(e.year), QString::number(e.month),
             QString::number(e.day), e.leap ? QStringLiteral("1") : QStringLiteral("0"), QString::number(e.monthDays),
             QString(stems[cycle % 10]) + branches[cycle % 12], monthName, days[e.day - 1],
-            QString(animals[cycle % 12]), term, festival, cell};
+            QString(animals[cycle % 12]), term, festival, cell, c[14]};
         QVERIFY2(c == expected, where.constData());
     }
 }
 
+void TestLunarTool::shortRange_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("ordinary day") << "2020-03-20" << "2020-03-20\t1\t2020\t2\t27\t0\t30\t庚子\t二月\t廿七\t鼠\t春分\t\t春分\t";
+    // The year's stem and branch change at 立春 (4 Feb in both years), not at the new moon.
+    QTest::newRow("extended Spring Festival")
+        << "2020-02-02" << "2020-02-02\t1\t2020\t1\t9\t0\t29\t己亥\t正月\t初九\t猪\t\t\t初九\t休";
+    QTest::newRow("make-up workday")
+        << "2024-02-04" << "2024-02-04\t1\t2023\t12\t25\t0\t30\t甲辰\t腊月\t廿五\t龙\t立春\t\t立春\t班";
+}
+
 void TestLunarTool::shortRange()
 {
-    const Run r = runTool({QStringLiteral("2020-03-20"), QStringLiteral("2020-03-20")});
+    QFETCH(QString, date);
+    QFETCH(QString, row);
+    const Run r = runTool({date, date});
     QCOMPARE(r.exitCode, 0);
     const QList<QByteArray> lines = r.out.split('\n');
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(QString::fromUtf8(lines[1]),
-             QStringLiteral("2020-03-20\t1\t2020\t2\t27\t0\t30\t庚子\t二月\t廿七\t鼠\t春分\t\t春分"));
+    QCOMPARE(QString::fromUtf8(lines[1]), row);
 }
 
 void TestLunarTool::doubleHours()

@@ -3,6 +3,7 @@
 #include "calendar/calendaropener.h"
 #include "calendar/calendarwindow.h"
 #include "core/calendarplace.h"
+#include "core/clockfaceelement.h"
 #include "core/fonts.h"
 #include "core/platform/fake/fakeclock.h"
 
@@ -33,6 +34,7 @@ private slots:
     void dragAreasMoveTheWindow();
     void closeLabelDestroysTheWindow();
     void canvasTellsItsText();
+    void marksSitInTheirCorner();
     void openerKeepsOneWindowBesideTheClock();
 
 private:
@@ -312,6 +314,53 @@ void TestCalendarWindow::canvasTellsItsText()
     QVERIFY2(text.startsWith(QStringLiteral("2019 1 初五 2 初六")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("26 十一月大")), qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral("30 初五")), qPrintable(text));
+
+    // An official day off or make-up workday is read with its day.
+    w.yearBox()->setText(QStringLiteral("2024"));
+    w.monthBox()->setText(QStringLiteral("2"));
+    const QString february = a->text(QAccessible::Name);
+    QVERIFY2(february.contains(QStringLiteral(" 4 立春 班 5 廿六 ")), qPrintable(february));
+    QVERIFY2(february.contains(QStringLiteral(" 10 春节 休 11 ")), qPrintable(february));
+    QVERIFY2(february.contains(QStringLiteral(" 18 初九 班 19 雨水 ")), qPrintable(february));
+}
+
+void TestCalendarWindow::marksSitInTheirCorner()
+{
+    // February 2024: 休 on 10-17 (10 and 17 in the Saturday column, the narrowest corner), 班
+    // on 4 and 18. Measured with the fonts the canvas really uses.
+    const CalendarPage page = layoutCalendar(2024, 2, QDate());
+    const QImage img = rendered(2024, 2, QDate());
+    auto boxOf = [](const CalendarDrawItem &item) {
+        QFont f(item.family);
+        f.setPixelSize(qRound(item.points * 96 / 72.0));
+        f.setBold(item.bold);
+        const QFontMetrics fm(f);
+        return QRect(item.pos, QSize(fm.horizontalAdvance(item.text), fm.height()));
+    };
+    QStringList marks;
+    for (qsizetype i = 1; i < page.items.size(); ++i) {
+        const CalendarDrawItem &mark = page.items[i];
+        if (mark.points != markPoints)
+            continue;
+        const QRect box = boxOf(mark);
+        const QByteArray where = QStringLiteral("%1 %2,%3").arg(mark.text).arg(box.x()).arg(box.y()).toUtf8();
+        QVERIFY2(img.rect().contains(box), where.constData());
+        for (qsizetype j = 1; j < page.items.size(); ++j)
+            if (j != i)
+                QVERIFY2(!box.intersects(boxOf(page.items[j])), where.constData());
+        // The ground fills the box behind a white character.
+        const QRgb ground = colourFromBgr(mark.background).rgb();
+        int groundPixels = 0, whitePixels = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                groundPixels += img.pixel(x, y) == ground;
+                whitePixels += qGray(img.pixel(x, y)) > 200; // the character, smoothed
+            }
+        QVERIFY2(groundPixels > box.width() * box.height() / 4, where.constData());
+        QVERIFY2(whitePixels > 4, where.constData());
+        marks << mark.text;
+    }
+    QCOMPARE(marks.join(QString()), QStringLiteral("班休休休休休休休休班"));
 }
 
 void TestCalendarWindow::openerKeepsOneWindowBesideTheClock()

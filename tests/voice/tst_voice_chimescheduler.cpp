@@ -203,6 +203,136 @@ private slots:
         }
     }
 
+    void quietHours_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<QStringList>("played");
+        // The full hour is judged by the hour it announces, the half hour by its own moment.
+        QTest::newRow("22:00 announcement is inside") << "22:00" << "07:00" << QStringList{"21:59:59"} << QStringList{};
+        QTest::newRow("21:30 is before") << "22:00" << "07:00" << QStringList{"21:30:00"} << QStringList{"speak"};
+        QTest::newRow("midnight") << "22:00" << "07:00" << QStringList{"23:59:59", "00:00:00", "00:30:00"}
+                                  << QStringList{};
+        QTest::newRow("06:30 is still inside") << "22:00" << "07:00" << QStringList{"06:30:00"} << QStringList{};
+        QTest::newRow("07:00 announcement wakes") << "22:00" << "07:00" << QStringList{"06:59:59"}
+                                                  << QStringList{"23"};
+        QTest::newRow("noon is outside") << "22:00" << "07:00" << QStringList{"11:59:59", "12:30:00"}
+                                         << QStringList{"28", "speak"};
+        QTest::newRow("12:59:59 inside a midday window") << "12:30" << "13:30"
+                                                         << QStringList{"12:30:00", "12:59:59", "13:00:00"}
+                                                         << QStringList{};
+        QTest::newRow("the window's end speaks") << "12:30" << "13:30" << QStringList{"13:30:00"}
+                                                 << QStringList{"speak"};
+        QTest::newRow("window ending on the hour announces it") << "12:00" << "13:00" << QStringList{"12:59:59"}
+                                                                << QStringList{"29"};
+        QTest::newRow("one-minute window on the hour") << "13:00" << "13:01" << QStringList{"12:59:59"}
+                                                       << QStringList{};
+        QTest::newRow("caught up after a stall, still quiet") << "12:30" << "13:30"
+                                                              << QStringList{"12:59:50", "13:00:20"}
+                                                              << QStringList{};
+        QTest::newRow("equal times silence nothing") << "12:00" << "12:00" << QStringList{"12:59:59"}
+                                                     << QStringList{"29"};
+        QTest::newRow("no keys") << "-" << "-" << QStringList{"23:59:59", "00:30:00"}
+                                 << QStringList{"16", "speak"};
+    }
+    void quietHours()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QStringList, ticks);
+        QFETCH(QStringList, played);
+        Rig rig;
+        if (start != u"-")
+            rig.config.write(key::QuietStart, start);
+        if (end != u"-")
+            rig.config.write(key::QuietEnd, end);
+        rig.chimes.toggleHalfHourChime();
+        QCOMPARE(rig.run(ticks), played);
+    }
+
+    void quietHoursReadWhenTheMomentComes()
+    {
+        Rig rig;
+        rig.config.write(key::QuietStart, QStringLiteral("12:00"));
+        rig.config.write(key::QuietEnd, QStringLiteral("14:00"));
+        QCOMPARE(rig.run({"12:59:59"}), QStringList{});
+        // Emptied by the page while the clock runs: the next hour speaks.
+        rig.config.write(key::QuietStart, QString());
+        rig.config.write(key::QuietEnd, QString());
+        QCOMPARE(rig.run({"13:00:00", "13:59:59"}), QStringList{"30"});
+    }
+
+    void unusableQuietHoursAreSaidOnce()
+    {
+        Rig rig;
+        rig.config.write(key::QuietStart, QStringLiteral("22点"));
+        rig.config.write(key::QuietEnd, QStringLiteral("07:00"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^quiet hours \"22点-07:00\" are not")));
+        QCOMPARE(rig.run({"21:59:59"}), QStringList{"38"});
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("quiet hours")));
+        QCOMPARE(rig.run({"22:00:00", "22:59:59"}), (QStringList{"38", "39"}));
+    }
+
+    void pressSpeaksInQuietHours()
+    {
+        Rig rig;
+        rig.config.write(key::QuietStart, QStringLiteral("20:00"));
+        rig.config.write(key::QuietEnd, QStringLiteral("21:00"));
+        rig.clock.set(at("20:45:10"));
+        QVERIFY(rig.chimes.onTimeLabelPressed());
+        QVERIFY(rig.audio.waitForEvents(1, 5000));
+        QCOMPARE(test::clipNumbers(rig.bank, rig.audio.events().at(0).clips), (QList<int>{2, 5, 3, 4, 8, 3, 9, 6}));
+    }
+
+    void userVoiceInAnnouncements()
+    {
+        // A few clips of the user's own (here: bytes that only need to be a playable WAVE);
+        // the full-hour and the spoken time take them, every other clip stays built in.
+        QTemporaryDir dir;
+        // 16-bit mono PCM at 16 kHz; the last sample byte tells whose clip was played.
+        auto spit = [&dir](const char *name, const QByteArray &pcm) {
+            const QByteArray fmt = QByteArray::fromHex("01000100803e0000007d000002001000");
+            const QByteArray body = "WAVEfmt " + QByteArray::fromHex("10000000") + fmt + "data"
+                                    + QByteArray(1, char(pcm.size())) + QByteArray(3, '\0') + pcm;
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("RIFF" + QByteArray(1, char(body.size())) + QByteArray(3, '\0') + body);
+        };
+        spit("02.wav", QByteArray(64, 'a'));
+        spit("03.wav", QByteArray(64, 'b'));
+        spit("29.wav", QByteArray(64, 'c'));
+        ConfigFile config(dir.filePath(QStringLiteral("install.ini")));
+        LockedClock clock;
+        const SoundBank builtIn;
+        SoundBank bank(dir.path());
+        FakeAudioOutput audio;
+        TimeAnnouncer announcer{clock, bank, audio};
+        ChimeScheduler chimes{config, bank, audio, announcer};
+        chimes.toggleHalfHourChime();
+        for (const char *t : {"12:29:59", "12:30:00", "12:59:59"}) {
+            clock.set(at(QString::fromLatin1(t)));
+            chimes.onSecond(at(QString::fromLatin1(t)));
+            if (t[3] == '3') // the announcer reads the clock on its own thread: let it read 12:30
+                QVERIFY(audio.waitForEvents(1, 5000));
+        }
+        QVERIFY(audio.waitForEvents(2, 5000));
+        const auto events = audio.events();
+        QCOMPARE(events.size(), size_t(2));
+        QCOMPARE(events[0].kind, FakeAudioOutput::Speak);
+        // 12:30 is 2 十 二 点 三 十 分: the user's 2 and 十 (3), the built-in rest.
+        QStringList spoken;
+        for (QByteArrayView v : events[0].clips)
+            spoken << (v.endsWith("a")   ? QStringLiteral("u2")
+                       : v.endsWith("b") ? QStringLiteral("u3")
+                                         : QStringLiteral("b%1").arg(test::clipNumber(builtIn, v)));
+        QCOMPARE(spoken.join(u' '), QStringLiteral("u2 u3 b5 b4 b7 u3 b6"));
+        QCOMPARE(events[1].kind, FakeAudioOutput::Clip);
+        QCOMPARE(events[1].clips.value(0).data(), bank.clip(29).data());
+        QVERIFY(bank.clip(29).data() != builtIn.clip(29).data());
+        QCOMPARE(events[1].clips.value(0).last(1), QByteArrayView("c"));
+    }
+
     void pressReadsTheSwitchEachTime()
     {
         Rig rig;

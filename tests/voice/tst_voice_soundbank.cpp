@@ -5,6 +5,42 @@
 
 using namespace hv;
 
+namespace {
+
+QByteArray le(quint32 v, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out += char((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// A WAVE image with the given format fields and `frames` frames of a ramp; extensible writes
+// the long format chunk with the tag as its sub-format.
+QByteArray wave(int tag, int channels, int rate, int bits, int frames = 800, bool extensible = false)
+{
+    const int block = channels * bits / 8;
+    QByteArray samples;
+    for (int i = 0; i < frames * block; ++i)
+        samples += char(i * 7);
+    QByteArray fmt = le(extensible ? 0xFFFE : tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4)
+                     + le(block, 2) + le(bits, 2);
+    if (extensible)
+        fmt += le(22, 2) + le(bits, 2) + le(3, 4) + le(tag, 2)
+               + QByteArray::fromHex("000000001000800000aa00389b71");
+    QByteArray body = "WAVE" + QByteArray("fmt ") + le(fmt.size(), 4) + fmt + "data" + le(samples.size(), 4) + samples;
+    return "RIFF" + le(body.size(), 4) + body;
+}
+
+void spit(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
 class TestSoundBank : public QObject {
     Q_OBJECT
 private slots:
@@ -55,6 +91,88 @@ private slots:
         QFETCH(int, digit);
         QFETCH(int, clip);
         QCOMPARE(SoundBank::digitClip(digit), clip);
+    }
+
+    void waveProblem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("16-bit stereo 22,050 Hz") << wave(1, 2, 22050, 16) << true;
+        QTest::newRow("16-bit mono 16 kHz") << wave(1, 1, 16000, 16) << true;
+        QTest::newRow("8-bit mono 8 kHz") << wave(1, 1, 8000, 8) << true;
+        QTest::newRow("24-bit stereo 48 kHz") << wave(1, 2, 48000, 24) << true;
+        QTest::newRow("extensible PCM") << wave(1, 2, 44100, 16, 800, true) << true;
+        QTest::newRow("six channels 96 kHz") << wave(1, 6, 96000, 16) << true;
+        QTest::newRow("float") << wave(3, 2, 44100, 32) << false;
+        QTest::newRow("extensible float") << wave(3, 2, 44100, 32, 800, true) << false;
+        QTest::newRow("A-law") << wave(6, 1, 8000, 8) << false;
+        QTest::newRow("no channels") << wave(1, 0, 22050, 16) << false;
+        QTest::newRow("rate 0") << wave(1, 1, 0, 16) << false;
+        QTest::newRow("12-bit") << wave(1, 1, 22050, 12) << false;
+        QTest::newRow("no samples") << wave(1, 1, 22050, 16, 0) << false;
+        QTest::newRow("cut inside the format") << wave(1, 1, 22050, 16).first(30) << false;
+        QTest::newRow("cut before the samples") << wave(1, 1, 22050, 16).first(44) << false;
+        QTest::newRow("MP3 renamed") << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00 not a wave at all") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("RIFF but not WAVE") << QByteArray("RIFF\x04\x00\x00\x00AVI LIST") << false;
+    }
+    void waveProblem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, plays);
+        const QString problem = SoundBank::waveProblem(bytes);
+        QVERIFY2(problem.isEmpty() == plays, qPrintable(problem));
+    }
+
+    void userClipsReplaceTheirBuiltInClips()
+    {
+        QTemporaryDir dir;
+        const QString voice = dir.filePath(QStringLiteral("voice"));
+        QVERIFY(QDir().mkpath(voice));
+        const QByteArray mono = wave(1, 1, 16000, 16);
+        const QByteArray stereo = wave(1, 2, 44100, 24, 1200);
+        spit(voice + QStringLiteral("/02.wav"), mono);
+        spit(voice + QStringLiteral("/29.wav"), stereo);
+        spit(voice + QStringLiteral("/04.wav"), "not a wave file");
+        spit(voice + QStringLiteral("/05.WAV"), mono); // the names are exact
+        spit(voice + QStringLiteral("/6.wav"), mono);
+
+        const SoundBank builtIn;
+        const SoundBank bank(voice);
+        QCOMPARE(QByteArray(bank.clip(2).toByteArray()), mono);
+        QCOMPARE(QByteArray(bank.clip(29).toByteArray()), stereo);
+        // An undecodable file is said once, and its clip stays built in.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("04\\.wav: not a WAVE file; the built-in clip plays instead$")));
+        QCOMPARE(bank.clip(4).data(), builtIn.clip(4).data());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QCOMPARE(bank.clip(4).data(), builtIn.clip(4).data());
+        for (int n = 1; n <= SoundBank::ClipCount; ++n)
+            if (n != 2 && n != 29)
+                QVERIFY2(bank.clip(n).data() == builtIn.clip(n).data(), qPrintable(QString::number(n)));
+    }
+
+    void userClipsAreReadWhenFirstNeeded()
+    {
+        QTemporaryDir dir;
+        const SoundBank bank(dir.path()); // the folder is empty as the bank starts
+        const QByteArray first = wave(1, 1, 22050, 16, 100);
+        spit(dir.filePath(QStringLiteral("16.wav")), first);
+        QCOMPARE(QByteArray(bank.clip(16).toByteArray()), first);
+        // Kept for the run: players may still be reading the bytes handed out.
+        const QByteArrayView handedOut = bank.clip(16);
+        spit(dir.filePath(QStringLiteral("16.wav")), wave(1, 2, 22050, 16, 300));
+        QCOMPARE(bank.clip(16).data(), handedOut.data());
+        QCOMPARE(QByteArray(bank.clip(16).toByteArray()), first);
+    }
+
+    void missingVoiceFolderIsQuiet()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const SoundBank builtIn;
+        const SoundBank bank(QStringLiteral("/nonexistent/horavox/voice"));
+        for (int n = 1; n <= SoundBank::ClipCount; ++n)
+            QCOMPARE(bank.clip(n).data(), builtIn.clip(n).data());
     }
 
     void hourChimeClips()
