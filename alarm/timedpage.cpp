@@ -1,6 +1,7 @@
 #include "alarm/timedpage.h"
 
 #include "alarm/timedpagemodel.h"
+#include "core/named.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,14 +18,6 @@
 namespace hv {
 
 namespace {
-
-template <typename W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    w->setAccessibleDescription(name);
-    return w;
-}
 
 QString forEditBox(QString text)
 {

@@ -80,7 +80,7 @@ static int runClock(int argc, char **argv)
     SoundBank bank(QFileInfo(config.path()).absolutePath() + QStringLiteral("/voice"));
     TimeAnnouncer announcer(clock, bank, audio);
     LogindPowerOff powerOff;
-    AlarmSound alarmSound{[&] { audio.playClip(bank.clip(1)); }, [&] { announcer.startAnnouncement(); },
+    AlarmSound alarmSound{[&] { audio.playClip(bank.clip(SoundBank::CuckooClip)); }, [&] { announcer.startAnnouncement(); },
                           [&](const QString &mp3) { return audio.playLoop(mp3); }, [&] { audio.stop(); },
                           [](int ms) { TimeAnnouncer::waitPumping(ms); }};
     AlarmWatcher alarm(config, clock, dialogs, powerOff, alarmSound);

@@ -2,6 +2,7 @@
 
 #include "calendar/calendarcanvas.h"
 #include "calendar/calendarlayout.h"
+#include "core/named.h"
 #include "core/platform/clock.h"
 #include "core/textutil.h"
 
@@ -14,15 +15,6 @@
 namespace hv {
 
 namespace {
-
-// Every control carries its design name, for tests and assistive technology.
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    w->setAccessibleDescription(name);
-    return w;
-}
 
 template <class W>
 W *placed(W *w, const QString &name, int x, int y, int width, int height)
@@ -51,8 +43,7 @@ QLabel *areaLabel(QWidget *parent, const QString &name, int x, int y, int width,
 CalendarWindow::CalendarWindow(const Clock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_clock(clock)
 {
-    setObjectName(QStringLiteral("CalendarWindow"));
-    setAccessibleDescription(objectName());
+    named(this, QStringLiteral("CalendarWindow"));
     setWindowTitle(QStringLiteral("日历"));
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(450, 340);

@@ -51,7 +51,10 @@ private:
     bool m_topMark = false, m_clickMark = false, m_bgMark = false;
 };
 
-// Window outlines by the stored shape value.
+// Window outlines by the stored shape value ("窗口形状"); other values mean a plain rectangle.
+namespace storedshape {
+inline constexpr int Rectangle = 0, RoundCorners = 2, FoldedCorner = 19;
+}
 struct RoundRectShape {
     int width, height, ellipse; // corner ellipse, ellipse × ellipse
 };

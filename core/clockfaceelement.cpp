@@ -1,4 +1,5 @@
 #include "core/clockfaceelement.h"
+#include "core/named.h"
 
 #include <QLoggingCategory>
 #include <QTime>
@@ -20,8 +21,7 @@ int bgrFromColour(const QColor &c)
 ClockFaceElement::ClockFaceElement(Element e, QWidget *parent) : QLabel(parent), m_element(e)
 {
     const ElementDesign &d = designOf(e);
-    setObjectName(objectNameOf(e));
-    setAccessibleDescription(objectName());
+    named(this, objectNameOf(e));
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

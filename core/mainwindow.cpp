@@ -1,6 +1,7 @@
 #include "core/mainwindow.h"
 
 #include "core/clockfaceelement.h"
+#include "core/named.h"
 #include "core/platform/clock.h"
 #include "core/platform/trayicon.h"
 #include "core/platform/windowposition.h"
@@ -9,7 +10,6 @@
 #include "core/trayclicks.h"
 #include "core/trayiconimage.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QBitmap>
 #include <QCursor>
@@ -21,6 +21,8 @@
 #include <QScopedValueRollback>
 #include <QStyleHints>
 #include <QWindow>
+
+#include <algorithm>
 #include <utility>
 
 namespace hv {
@@ -36,8 +38,7 @@ MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &t
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_config(config), m_clock(clock),
       m_tray(tray), m_hooks(std::move(hooks)), m_modes(config)
 {
-    setObjectName(QStringLiteral("MainWindow"));
-    setAccessibleDescription(objectName());
+    named(this, QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("语音报时"));
     setGeometry(50, 50, 399, 170);
     // With an alpha channel the colour key's background is also see-through where a compositor
@@ -343,12 +344,12 @@ WindowShape MainWindow::wantedShape()
 {
     const int w = width(), h = height();
     QRegion region;
-    if (m_shape == 2) {
+    if (m_shape == storedshape::RoundCorners) {
         const int e = roundCornerEllipse(w, h);
         QPainterPath path;
         path.addRoundedRect(QRectF(0, 0, w, h), e / 2.0, e / 2.0);
         region = QRegion(path.toFillPolygon().toPolygon());
-    } else if (m_shape == 19) {
+    } else if (m_shape == storedshape::FoldedCorner) {
         QPolygon poly;
         for (const Point &p : foldedCornerOutline(w, h))
             poly << QPoint(p.x, p.y);

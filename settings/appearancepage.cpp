@@ -41,9 +41,9 @@ struct ShapeChoice {
     const char16_t *name, *caption, *spokenName;
 };
 const ShapeChoice shapeChoices[] = {
-    {0, 8, u"单选框7", u"矩形", u"窗口形状：矩形"},
-    {2, 68, u"单选框8", u"圆角", u"窗口形状：圆角"},
-    {19, 124, u"单选框9", u"折角", u"窗口形状：折角"},
+    {storedshape::Rectangle, 8, u"单选框7", u"矩形", u"窗口形状：矩形"},
+    {storedshape::RoundCorners, 68, u"单选框8", u"圆角", u"窗口形状：圆角"},
+    {storedshape::FoldedCorner, 124, u"单选框9", u"折角", u"窗口形状：折角"},
 };
 
 QString s(const char16_t *t)

@@ -1,5 +1,7 @@
 #pragma once
 // Small controls of the settings pages and the helpers that name and place them.
+#include "core/named.h"
+
 #include <QByteArray>
 #include <QLabel>
 #include <QPushButton>
@@ -9,16 +11,6 @@
 class QLineEdit;
 
 namespace hv {
-
-// Every control carries its design name, for tests and assistive technology.
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    if constexpr (std::is_base_of_v<QWidget, W>)
-        w->setAccessibleDescription(name);
-    return w;
-}
 
 template <class W, class... Args>
 W *control(QWidget *parent, const QString &name, int x, int y, int width, int height, Args &&...args)

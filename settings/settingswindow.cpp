@@ -32,8 +32,7 @@ QPoint PageSet::pageOrigin() const
 SettingsWindow::SettingsWindow(const SettingsContext &context, QWidget *timedPage)
     : QWidget(nullptr, Qt::Window), m_c(context)
 {
-    setObjectName(QStringLiteral("SettingsWindow"));
-    setAccessibleDescription(objectName());
+    named(this, QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("设置"));
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(399, 316);

@@ -13,6 +13,7 @@ namespace hv {
 class SoundBank {
 public:
     static constexpr int ClipCount = 39;
+    static constexpr int CuckooClip = 1, OpeningClip = 2, TenClip = 3, HourWordClip = 4, MinuteWordClip = 6;
     // A recording larger than this is not a clip of a talking clock; it would only fill memory.
     static constexpr qsizetype MaxUserClipBytes = 16 * 1024 * 1024;
 

@@ -35,7 +35,8 @@ TimeAnnouncer::~TimeAnnouncer()
 
 QList<int> TimeAnnouncer::clipSequence(int hour, int minute)
 {
-    constexpr int opening = 2, ten = 3, hourWord = 4, minuteWord = 6;
+    constexpr int opening = SoundBank::OpeningClip, ten = SoundBank::TenClip, hourWord = SoundBank::HourWordClip,
+                  minuteWord = SoundBank::MinuteWordClip;
     const int zero = SoundBank::digitClip(0);
     QList<int> clips{opening};
 
