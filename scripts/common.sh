@@ -39,7 +39,7 @@ install_packages() {
 }
 
 build_release() {
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$BUILD" -j"$(nproc)"
 }
 

@@ -3,7 +3,7 @@
 # end-to-end tests start their own private virtual desktop, sound server and buses.
 source "$(dirname "$0")/common.sh"
 install_packages "${TEST_PACKAGES[@]}"
-build_release
+build_release -DHORAVOX_WERROR=ON
 cd "$BUILD"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
 
