@@ -80,7 +80,7 @@ static int runClock(int argc, char **argv)
     LogindPowerOff powerOff;
     AlarmSound alarmSound{[&] { audio.playClip(bank.clip(1)); }, [&] { announcer.startAnnouncement(); },
                           [&](const QString &mp3) { return audio.playLoop(mp3); }, [&] { audio.stop(); },
-                          [](int ms) { TimeAnnouncer::waitPumping(ms); }};
+                          [](int ms) { TimeAnnouncer::waitPumping(ms); }, [&] { audio.prepare(); }};
     AlarmWatcher alarm(config, clock, dialogs, powerOff, alarmSound);
 
     MainWindow *clockWindow = nullptr; // the marks are set only once the window exists
