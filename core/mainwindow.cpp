@@ -344,10 +344,7 @@ WindowShape MainWindow::wantedShape()
         region = QRegion(poly);
     }
     if (m_modes.state().kind == LayeredState::Kind::ColourKey && w > 0 && h > 0) {
-        QImage face(size(), QImage::Format_RGB32);
-        render(&face, {}, {}, DrawWindowBackground | DrawChildren | IgnoreMask);
-        const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskInColor);
-        const QRegion visible(QBitmap::fromImage(keep));
+        const QRegion visible = colourKeyRegion();
         region = region.isEmpty() ? visible : region.intersected(visible);
         if (region.isEmpty())
             region = QRegion(0, 0, 1, 1); // an empty mask would mean "no mask" and show everything
@@ -358,6 +355,40 @@ WindowShape MainWindow::wantedShape()
     if (m_modes.state().clickThrough)
         shape.input = QRegion();
     return shape;
+}
+
+QRegion MainWindow::colourKeyRegion()
+{
+    KeyFace now;
+    now.size = size();
+    now.backgroundBgr = m_backgroundBgr;
+    now.picture = m_picture.cacheKey();
+    for (const auto &[e, label] : m_elements)
+        now.parts[e] = {label->text(), label->geometry(), label->isVisibleTo(this), label->font(),
+                        label->palette().color(QPalette::WindowText).rgba()};
+    const bool whole = !m_keyFace || m_keyFace->size != now.size || m_keyFace->backgroundBgr != now.backgroundBgr ||
+                       m_keyFace->picture != now.picture;
+    QRect area = rect();
+    if (!whole) {
+        // An element draws only inside its own rectangle, over the window's background.
+        QRegion dirty;
+        for (const auto &[e, part] : now.parts) {
+            const KeyFace::Part &old = m_keyFace->parts.at(e);
+            if (!(old == part))
+                dirty += QRegion(old.geometry) + part.geometry;
+        }
+        area = dirty.boundingRect() & rect();
+    }
+    QRegion visible = whole ? QRegion() : m_keyFace->visible.subtracted(area);
+    if (!area.isEmpty()) {
+        QImage face(area.size(), QImage::Format_RGB32);
+        render(&face, {}, QRegion(area), DrawWindowBackground | DrawChildren | IgnoreMask);
+        const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskInColor);
+        visible += QRegion(QBitmap::fromImage(keep)).translated(area.topLeft());
+    }
+    now.visible = visible;
+    m_keyFace = std::move(now);
+    return visible;
 }
 
 void MainWindow::applyShapeThroughQt(const WindowShape &shape)

@@ -113,6 +113,7 @@ private:
     void renderModes(const LayeredState &s);
     void applyShapeMask();
     WindowShape wantedShape();
+    QRegion colourKeyRegion();
     void applyShapeThroughQt(const WindowShape &shape);
     void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
@@ -135,6 +136,25 @@ private:
     std::optional<WindowShape> m_appliedShape; // what the window system was last given
     WId m_shapedWinId = 0;
     bool m_shapeAfterExpose = false;
+
+    // What the colour key leaves visible, kept with what it was made from, so a tick renders
+    // again only the elements that changed (mostly the time) rather than the whole face.
+    struct KeyFace {
+        struct Part {
+            QString text;
+            QRect geometry;
+            bool visible = false;
+            QFont font;
+            QRgb colour = 0;
+            bool operator==(const Part &) const = default;
+        };
+        QSize size;
+        int backgroundBgr = 0;
+        qint64 picture = 0;
+        std::map<Element, Part> parts;
+        QRegion visible;
+    };
+    std::optional<KeyFace> m_keyFace;
 };
 
 } // namespace hv
