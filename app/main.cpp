@@ -55,6 +55,11 @@ static int runClock(int argc, char **argv)
         }
     }
     applyDisplayChoice();
+    // The windows are small: sending their pixels costs less than the round trip through Qt's
+    // event thread that a shared-memory image needs before each paint, which made each new
+    // second late, and later under load.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("horavox"));
     app.setDesktopFileName(appId());

@@ -151,16 +151,27 @@ void MainWindow::startTick()
 void MainWindow::armTick()
 {
     // Fire just after the next wall-clock second, so the shown second changes with the real one.
+    // The whole milliseconds left overstate the wait by up to one, and the timer fires up to one
+    // late, never early: one more keeps a slewed wall clock from making it early.
     const int ms = 1000 - m_clock.now().time().msec();
-    m_tick.start(ms + 2);
+    m_tick.start(ms + 1);
 }
 
 void MainWindow::tick()
 {
-    armTick();
     const QDateTime now = m_clock.now();
+    // Still in the old second (the wall clock was slewed or set): wait for the new one.
+    if (now.time().msec() >= 990) {
+        armTick();
+        return;
+    }
+    armTick();
     const DateTimeParts p = partsOf(now);
-    element(Element::Time)->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second));
+    ClockFaceElement *time = element(Element::Time);
+    time->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second));
+    // The new second goes to the screen before anything else this tick does.
+    if (time->isVisible() && m_modes.state().kind != LayeredState::Kind::ColourKey)
+        time->repaint();
     refreshClockFace();
     if (m_hooks.everySecond)
         m_hooks.everySecond(now);
