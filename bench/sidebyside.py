@@ -43,7 +43,6 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "voice"))
 from desktop import Desktop, open_settings, set_keys  # noqa: E402
 import soundcapture as sc  # noqa: E402
 
-TICKS = os.sysconf("SC_CLK_TCK")
 HORAVOX_TITLE = "^语音报时$"
 
 
@@ -61,9 +60,16 @@ def mem(pid):
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+    """CPU time of the live threads, to the nanosecond: /proc/PID/stat counts in clock ticks,
+    too coarse for a clock that runs a millisecond a second."""
+    total = 0
+    for stat in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(stat) as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread ended while we looked
+    return total / 1e9
 
 
 def switches(pid):
@@ -295,9 +301,13 @@ def main():
         watch.close()
 
         # Settings window open, then the colour key on (horavox alone is measured).
-        open_settings(d)
-        time.sleep(3)
-        settings = idle_cost({"horavox": procs["horavox"]}, args.seconds)["horavox"]
+        try:
+            open_settings(d)
+            time.sleep(3)
+            settings = idle_cost({"horavox": procs["horavox"]}, args.seconds)["horavox"]
+        except AssertionError as e:
+            print(f"  {e}", file=sys.stderr)
+            settings = (float("nan"), float("nan"))
         stop(procs["horavox"])
         set_keys(prog, 背景透明="开")
         procs["horavox"], _ = first_window(d, hv_argv, HORAVOX_TITLE)
