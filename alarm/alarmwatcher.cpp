@@ -70,6 +70,11 @@ void AlarmWatcher::onAlarmTick()
             break;
         }
     }
+    if (m_armed && !m_alarmFired && m_alarmMoment.isValid() && m_sound.prepare) {
+        const qint64 ahead = now.secsTo(m_alarmMoment);
+        if (ahead > 0 && ahead <= prepareLeadSeconds)
+            m_sound.prepare();
+    }
 }
 
 void AlarmWatcher::ring()

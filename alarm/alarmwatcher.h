@@ -23,6 +23,7 @@ struct AlarmSound {
     std::function<void()> stopSound;             // ends the loop and the clip player
     // A pause that keeps events flowing; unset uses a local event loop.
     std::function<void(int ms)> waitPumping;
+    std::function<void()> prepare; // readies the device for a sound due within seconds
 };
 
 class AlarmWatcher : public QObject {
@@ -32,6 +33,8 @@ public:
     // tick: moments inside it are skipped rather than fired all at once on waking.
     static constexpr int catchUpSeconds = 60;
     static constexpr int cuckooLeadMs = 1500;
+    // The device is readied this long before the alarm, so the ring starts on time.
+    static constexpr int prepareLeadSeconds = 3;
 
     AlarmWatcher(const ConfigFile &config, const Clock &clock, Dialogs &dialogs, PowerOff &power,
                  AlarmSound sound = {}, QObject *parent = nullptr);

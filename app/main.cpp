@@ -56,6 +56,11 @@ static int runClock(int argc, char **argv)
         }
     }
     applyDisplayChoice();
+    // The windows are small: sending their pixels costs less than the round trip through Qt's
+    // event thread that a shared-memory image needs before each paint, which made each new
+    // second late, and later under load.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("horavox"));
     app.setDesktopFileName(appId());
@@ -82,7 +87,7 @@ static int runClock(int argc, char **argv)
     LogindPowerOff powerOff;
     AlarmSound alarmSound{[&] { audio.playClip(bank.clip(SoundBank::CuckooClip)); }, [&] { announcer.startAnnouncement(); },
                           [&](const QString &mp3) { return audio.playLoop(mp3); }, [&] { audio.stop(); },
-                          [](int ms) { TimeAnnouncer::waitPumping(ms); }};
+                          [](int ms) { TimeAnnouncer::waitPumping(ms); }, [&] { audio.prepare(); }};
     AlarmWatcher alarm(config, clock, dialogs, powerOff, alarmSound);
 
     MainWindow *clockWindow = nullptr; // the marks are set only once the window exists

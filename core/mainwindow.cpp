@@ -156,16 +156,27 @@ void MainWindow::startTick()
 void MainWindow::armTick()
 {
     // Fire just after the next wall-clock second, so the shown second changes with the real one.
+    // The whole milliseconds left overstate the wait by up to one, and the timer fires up to one
+    // late, never early: one more keeps a slewed wall clock from making it early.
     const int ms = 1000 - m_clock.now().time().msec();
-    m_tick.start(ms + 2);
+    m_tick.start(ms + 1);
 }
 
 void MainWindow::tick()
 {
-    armTick();
     const QDateTime now = m_clock.now();
+    // Still in the old second (the wall clock was slewed or set): wait for the new one.
+    if (now.time().msec() >= 990) {
+        armTick();
+        return;
+    }
+    armTick();
     const DateTimeParts p = partsOf(now);
-    element(Element::Time)->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second));
+    ClockFaceElement *time = element(Element::Time);
+    time->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second));
+    // The new second goes to the screen before anything else this tick does.
+    if (time->isVisible() && m_modes.state().kind != LayeredState::Kind::ColourKey)
+        time->repaint();
     refreshClockFace();
     if (m_hooks.everySecond)
         m_hooks.everySecond(now);
@@ -314,10 +325,9 @@ void MainWindow::updateColourKeyMask()
 {
     // The cut-out shrinks only after the new face has been painted: painting is clipped to the
     // shape, so pixels cut out first would keep the old digits where the shape is not applied.
-    if (m_modes.state().kind == LayeredState::Kind::ColourKey) {
+    // Whatever changed on the face has asked for its own paint.
+    if (m_modes.state().kind == LayeredState::Kind::ColourKey)
         m_shapeAfterPaint = true;
-        update();
-    }
 }
 
 void MainWindow::applyShapeMask()
@@ -356,9 +366,7 @@ WindowShape MainWindow::wantedShape()
         region = QRegion(poly);
     }
     if (m_modes.state().kind == LayeredState::Kind::ColourKey && w > 0 && h > 0) {
-        const QImage face = renderFace();
-        const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskInColor);
-        const QRegion visible(QBitmap::fromImage(keep));
+        const QRegion visible = colourKeyRegion();
         region = region.isEmpty() ? visible : region.intersected(visible);
         if (region.isEmpty())
             region = QRegion(0, 0, 1, 1); // an empty mask would mean "no mask" and show everything
@@ -371,23 +379,58 @@ WindowShape MainWindow::wantedShape()
     return shape;
 }
 
-QImage MainWindow::renderFace()
+QImage MainWindow::renderFace(const QRect &area)
 {
     // Element by element: rendering the window itself from its own paint would recurse.
-    QImage face(size(), QImage::Format_RGB32);
+    QImage face(area.size(), QImage::Format_RGB32);
     QPainter p(&face);
-    p.fillRect(face.rect(), colourFromBgr(m_backgroundBgr));
+    p.translate(-area.topLeft());
+    p.setClipRect(area);
+    p.fillRect(area, colourFromBgr(m_backgroundBgr));
     if (!m_picture.isNull())
         p.drawPixmap(0, 0, m_picture);
     for (QObject *child : children()) {
         auto *label = qobject_cast<ClockFaceElement *>(child);
-        if (!label || label->isHidden())
+        if (!label || label->isHidden() || !label->geometry().intersects(area))
             continue;
         label->setDrawnByWindow(false);
         label->render(&p, label->pos(), QRegion(), DrawChildren);
         label->setDrawnByWindow(m_modes.state().kind == LayeredState::Kind::ColourKey);
     }
     return face;
+}
+
+QRegion MainWindow::colourKeyRegion()
+{
+    KeyFace now;
+    now.size = size();
+    now.backgroundBgr = m_backgroundBgr;
+    now.picture = m_picture.cacheKey();
+    for (const auto &[e, label] : m_elements)
+        now.parts[e] = {label->text(), label->geometry(), label->isVisibleTo(this), label->font(),
+                        label->palette().color(QPalette::WindowText).rgba()};
+    const bool whole = !m_keyFace || m_keyFace->size != now.size || m_keyFace->backgroundBgr != now.backgroundBgr ||
+                       m_keyFace->picture != now.picture;
+    QRect area = rect();
+    if (!whole) {
+        // An element draws only inside its own rectangle, over the window's background.
+        QRegion dirty;
+        for (const auto &[e, part] : now.parts) {
+            const KeyFace::Part &old = m_keyFace->parts.at(e);
+            if (!(old == part))
+                dirty += QRegion(old.geometry) + part.geometry;
+        }
+        area = dirty.boundingRect() & rect();
+    }
+    QRegion visible = whole ? QRegion() : m_keyFace->visible.subtracted(area);
+    if (!area.isEmpty()) {
+        const QImage face = renderFace(area);
+        const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskInColor);
+        visible += QRegion(QBitmap::fromImage(keep)).translated(area.topLeft());
+    }
+    now.visible = visible;
+    m_keyFace = std::move(now);
+    return visible;
 }
 
 void MainWindow::applyShapeThroughQt(const WindowShape &shape)
@@ -403,12 +446,13 @@ void MainWindow::applyShapeThroughQt(const WindowShape &shape)
     }
 }
 
-void MainWindow::paintEvent(QPaintEvent *)
+void MainWindow::paintEvent(QPaintEvent *event)
 {
     if (m_modes.state().kind == LayeredState::Kind::ColourKey) {
         // The key colour becomes see-through pixel for pixel, so the face looks the same where a
         // compositor ignores the window's shape.
-        QImage face = renderFace().convertToFormat(QImage::Format_ARGB32);
+        const QRect area = event->rect() & rect();
+        QImage face = renderFace(area).convertToFormat(QImage::Format_ARGB32);
         const QRgb key = colourFromBgr(m_backgroundBgr).rgb();
         for (int y = 0; y < face.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(face.scanLine(y));
@@ -416,7 +460,7 @@ void MainWindow::paintEvent(QPaintEvent *)
         }
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, face);
+        p.drawImage(area.topLeft(), face);
     } else {
         QPainter p(this);
         p.fillRect(rect(), colourFromBgr(m_backgroundBgr));

@@ -113,8 +113,9 @@ private:
     void renderModes(const LayeredState &s);
     void applyShapeMask();
     WindowShape wantedShape();
-    // The whole face as drawn on the key colour.
-    QImage renderFace();
+    // The face within area as drawn on the key colour.
+    QImage renderFace(const QRect &area);
+    QRegion colourKeyRegion();
     void applyShapeThroughQt(const WindowShape &shape);
     void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
@@ -138,6 +139,25 @@ private:
     WId m_shapedWinId = 0;
     bool m_shapeAfterExpose = false;
     bool m_shapeAfterPaint = false;
+
+    // What the colour key leaves visible, kept with what it was made from, so a tick renders
+    // again only the elements that changed (mostly the time) rather than the whole face.
+    struct KeyFace {
+        struct Part {
+            QString text;
+            QRect geometry;
+            bool visible = false;
+            QFont font;
+            QRgb colour = 0;
+            bool operator==(const Part &) const = default;
+        };
+        QSize size;
+        int backgroundBgr = 0;
+        qint64 picture = 0;
+        std::map<Element, Part> parts;
+        QRegion visible;
+    };
+    std::optional<KeyFace> m_keyFace;
 };
 
 } // namespace hv

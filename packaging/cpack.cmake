@@ -21,8 +21,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries the program links come from dpkg-shlibdeps. SDL2 and SDL2_mixer are opened with
-# dlopen when sound first plays, so they are named here; so is libcurl, which may be loaded
-# the same way. The fonts stand in for the faces the clock asks for (微软雅黑, 宋体).
+# dlopen when sound first plays, so they are named here; so is libcurl, loaded the same way at
+# the first weather request. The fonts stand in for the faces the clock asks for (微软雅黑, 宋体).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libsdl2-2.0-0, libsdl2-mixer-2.0-0, libcurl4, fonts-wqy-microhei, fonts-arphic-uming")

@@ -13,7 +13,8 @@ RUN_PACKAGES=(
 # A virtual display for run.sh when there is none, and its screenshot.
 HEADLESS_PACKAGES=(xvfb xauth openbox xdotool imagemagick)
 # The test desktop, sound capture, fake time and logind, clip checks, package checks, a
-# Wayland session (weston with XWayland).
+# Wayland session (weston with XWayland), and the side-by-side benchmark's yardstick, load and
+# outside view of drawing.
 TEST_PACKAGES=(
   "${RUN_PACKAGES[@]}"
   xvfb xauth openbox xcompmgr trayer xdotool xclip imagemagick x11-utils
@@ -22,6 +23,7 @@ TEST_PACKAGES=(
   espeak-ng sox libmp3lame0
   desktop-file-utils appstream dpkg-dev lintian
   weston xwayland qt6-wayland
+  x11-apps libxcb-damage0-dev stress-ng
 )
 
 install_packages() {

@@ -12,6 +12,22 @@ namespace hv {
 
 Q_LOGGING_CATEGORY(lcChime, "horavox.sound", QtWarningMsg)
 
+namespace {
+
+bool isHourMoment(QTime t)
+{
+    return t.minute() == 59 && t.second() == 59;
+}
+
+// Seconds from t to the next moment with the given minute and second (0 when t is one).
+int secondsUntil(QTime t, int minute, int second)
+{
+    const int s = (minute - t.minute()) * 60 + (second - t.second());
+    return s >= 0 ? s : s + 3600;
+}
+
+} // namespace
+
 ChimeScheduler::ChimeScheduler(const ConfigFile &config, const SoundBank &bank, AudioOutput &audio,
                                TimeAnnouncer &announcer, Marks marks)
     : m_config(config), m_bank(bank), m_audio(audio), m_announcer(announcer), m_marks(std::move(marks))
@@ -47,19 +63,31 @@ void ChimeScheduler::onSecond(const QDateTime &now)
 {
     checkHourChime(now);
     onHalfHourTick(now);
+    const QTime t = now.time();
+    const int hour = secondsUntil(t, 59, 59);
+    const int halfHour = m_halfHourOn ? secondsUntil(t, 30, 0) : 0;
+    if ((hour > 0 && hour <= PrepareLeadSeconds) || (halfHour > 0 && halfHour <= PrepareLeadSeconds))
+        m_audio.prepare();
 }
 
 void ChimeScheduler::checkHourChime(const QDateTime &now)
 {
-    forEachNewSecond(
-        m_hourSeen, now, [](QTime t) { return t.minute() == 59 && t.second() == 59; },
-        [this](QTime t) {
-            // Judged by the hour it announces: a window from 22:00 keeps "22 点" quiet, one
-            // ending at 07:00 lets "7 点" wake the user.
-            const int hour = (t.hour() + 1) % 24;
-            if (!isQuiet(QTime(hour, 0)))
-                m_audio.playClip(m_bank.clip(SoundBank::hourChimeClip(hour)));
-        });
+    // Judged by the hour it announces: a window from 22:00 keeps "22 点" quiet, one ending at
+    // 07:00 lets "7 点" wake the user.
+    auto announced = [](QTime t) { return (t.hour() + 1) % 24; };
+    auto clipFor = [this, announced](QTime t) { return m_bank.clip(SoundBank::hourChimeClip(announced(t))); };
+    auto heard = [this, announced](QTime t) { return !isQuiet(QTime(announced(t), 0)); };
+    // A moment reached late (a stall, the first tick) plays at once.
+    forEachNewSecond(m_hourSeen, now, isHourMoment, [&](QTime t) {
+        if (heard(t))
+            m_audio.playClip(clipFor(t));
+    });
+    const QDateTime next = now.addMSecs(1000 - now.time().msec());
+    if (isHourMoment(next.time()) && next != m_hourSeen.lastMoment) {
+        m_hourSeen.lastMoment = next;
+        if (heard(next.time()))
+            m_audio.playClipIn(clipFor(next.time()), int(now.msecsTo(next)));
+    }
 }
 
 void ChimeScheduler::onHalfHourTick(const QDateTime &now)

@@ -27,7 +27,8 @@ public:
     // per wall-clock second, once each: seconds skipped by a stall (up to a minute) are caught
     // up, a second seen twice counts once.
     void onSecond(const QDateTime &now);
-    // At second 59 of minute 59: the announcement of the coming hour on the clip player.
+    // At second 59 of minute 59: the announcement of the coming hour on the clip player, handed
+    // over a second ahead so it is heard on the second.
     void checkHourChime(const QDateTime &now);
     // While the half-hour chime is on: the spoken time at minute 30, second 0.
     void onHalfHourTick(const QDateTime &now);
@@ -43,6 +44,9 @@ public:
 
     // How late a moment may be caught up after a stall; later ones pass in silence.
     static constexpr int CatchUpSeconds = 60;
+    // How long before a moment that will sound the device is made ready: loading the sound
+    // libraries and opening the device on the spot would make the first sound of a run late.
+    static constexpr int PrepareLeadSeconds = 3;
 
 private:
     struct Seen {

@@ -20,6 +20,12 @@ public:
 
     // Clip player: plays one clip once and returns at once, replacing the clip it still plays.
     virtual void playClip(QByteArrayView clip) = 0;
+    // The same, heard delayMs from now rather than at once: the device's own delay is taken
+    // off, so a sound known in advance starts on its moment.
+    virtual void playClipIn(QByteArrayView clip, int delayMs) = 0;
+    // Readies the device for a sound due within a few seconds, so it starts on time rather
+    // than after loading and opening; the device closes again when idle as after any sound.
+    virtual void prepare() = 0;
     // MP3 player: plays the file over and over until stop(). False when the file cannot be
     // played; it returns once playing has started.
     virtual bool playLoop(const QString &mp3Path) = 0;

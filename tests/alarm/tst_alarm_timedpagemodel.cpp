@@ -21,7 +21,7 @@ struct Rig {
     FakeDialogs dialogs;
     FakePowerOff power;
     int stops = 0;
-    AlarmWatcher watcher{config, clock, dialogs, power, AlarmSound{{}, {}, {}, [this] { ++stops; }, {}}};
+    AlarmWatcher watcher{config, clock, dialogs, power, AlarmSound{{}, {}, {}, [this] { ++stops; }, {}, {}}};
     TimedPageModel model{watcher, config, dialogs, clock};
 };
 

@@ -111,6 +111,8 @@ private Q_SLOTS:
     void shutdownFiresOnce_data();
     void shutdownFiresOnce();
     void stoppingDisarmsBothAndArmingReloadsBoth();
+    void deviceIsReadiedJustBeforeTheAlarm_data();
+    void deviceIsReadiedJustBeforeTheAlarm();
 };
 
 void AlarmWatcherTest::nothingIsWatchedUntilArmed()
@@ -410,6 +412,32 @@ void AlarmWatcherTest::stoppingDisarmsBothAndArmingReloadsBoth()
     QCOMPARE(r.dialogs.shown.size(), 1);
     // The alarm rang first and took the shutdown with it.
     QCOMPARE(r.power.calls, 0);
+}
+
+void AlarmWatcherTest::deviceIsReadiedJustBeforeTheAlarm_data()
+{
+    QTest::addColumn<QString>("alarm");
+    QTest::addColumn<QString>("shutdown");
+    QTest::addColumn<QStringList>("prepared");
+    QTest::newRow("alarm") << u"2020年4月6日7时30分"_qs << QString()
+                           << QStringList{u"07:29:57.002"_qs, u"07:29:58.002"_qs, u"07:29:59.002"_qs};
+    // A shutdown makes no sound.
+    QTest::newRow("shutdown only") << QString() << u"2020年4月6日7时30分"_qs << QStringList{};
+    QTest::newRow("alarm in the past") << u"2020年4月6日7时29分"_qs << QString() << QStringList{};
+}
+
+void AlarmWatcherTest::deviceIsReadiedJustBeforeTheAlarm()
+{
+    QFETCH(QString, alarm);
+    QFETCH(QString, shutdown);
+    QFETCH(QStringList, prepared);
+    Rig r;
+    QStringList got;
+    r.watcher.sound().prepare = [&] { got << r.clock.now().toString(QStringLiteral("HH:mm:ss.zzz")); };
+    r.store(alarm, shutdown);
+    r.watcher.loadTimedSettings();
+    r.runUntil(at(7, 31, 0));
+    QCOMPARE(got, prepared);
 }
 
 QTEST_GUILESS_MAIN(AlarmWatcherTest)

@@ -7,6 +7,7 @@
 #include "core/platform/fake/faketrayicon.h"
 #include "core/textutil.h"
 
+#include <QBitmap>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -333,6 +334,77 @@ private Q_SLOTS:
         QCOMPARE(g.top() > 0, y > 0);
         if (shape != 0 && !colourKey)
             QVERIFY(r.w->mask().contains(QPoint(200, 55)));
+    }
+
+    // The colour key's outline is kept between ticks and only the changed elements are rendered
+    // again; after any change it must equal the outline of the whole face rendered afresh.
+    void colourKeyOutlineFollowsEachChange_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a tick") << 0;
+        QTest::newRow("weather text shown") << 1;
+        QTest::newRow("element moved") << 2;
+        QTest::newRow("element hidden") << 3;
+        QTest::newRow("font size") << 4;
+        QTest::newRow("background colour") << 5;
+        QTest::newRow("window size") << 6;
+        QTest::newRow("memo shortened") << 7;
+    }
+    void colourKeyOutlineFollowsEachChange()
+    {
+        QFETCH(int, change);
+        QVERIFY(ConfigFile(path()).write(key::BackgroundTransparent, QStringLiteral("开")));
+        Rig r(path());
+        QCOMPARE(runStartup(*r.w, r.config, r.lock, r.dialogs), StartupOutcome::Running);
+        r.w->show();
+        r.w->tick();
+        // What the window paints, whole and afresh: the outline must hold exactly its pixels that
+        // are not see-through, so the face looks the same where the outline is ignored.
+        auto wholeFace = [&r] {
+            QImage face(r.w->size(), QImage::Format_ARGB32);
+            face.fill(Qt::transparent);
+            r.w->render(&face, {}, {}, QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+            return QRegion(QBitmap::fromImage(face.createMaskFromColor(0x00000000, Qt::MaskInColor)));
+        };
+        // The outline follows once the new face has been painted.
+        QTRY_COMPARE(r.w->mask(), wholeFace());
+        const QRegion before = r.w->mask();
+        switch (change) {
+        case 0:
+            r.clock.set(r.clock.now().addSecs(1));
+            r.w->tick();
+            break;
+        case 1:
+            r.el(Element::Weather)->setText(QStringLiteral("广州 多云 25℃"));
+            r.el(Element::Weather)->show();
+            r.w->updateColourKeyMask();
+            break;
+        case 2:
+            r.w->setElementPlace(Element::Date, 150, 40);
+            r.w->tick();
+            break;
+        case 3:
+            r.el(Element::Weekday)->hide();
+            r.w->tick();
+            break;
+        case 4:
+            r.w->setElementFontSize(Element::Lunar, 30);
+            r.w->tick();
+            break;
+        case 5:
+            r.w->setBackgroundColour(255);
+            r.w->tick();
+            break;
+        case 6:
+            r.w->setSize(300, 90);
+            break;
+        case 7:
+            QVERIFY(r.config.write(key::Memo, QStringLiteral("短")));
+            r.w->tick();
+            break;
+        }
+        QTRY_COMPARE(r.w->mask(), wholeFace());
+        QVERIFY(r.w->mask() != before);
     }
 
     void shapes()

@@ -82,7 +82,7 @@ private slots:
         QTest::newRow("23:59:59 announces hour 0") << QStringList{"23:59:59"} << QStringList{"16"};
         QTest::newRow("22:59:59 announces hour 23") << QStringList{"22:59:59"} << QStringList{"39"};
         QTest::newRow("00:59:59 announces hour 1") << QStringList{"00:59:59"} << QStringList{"17"};
-        QTest::newRow("12:59:58 is silent") << QStringList{"12:59:58"} << QStringList{};
+        QTest::newRow("12:59:57 is silent") << QStringList{"12:59:57"} << QStringList{};
         QTest::newRow("13:00:00 is silent") << QStringList{"13:00:00"} << QStringList{};
         QTest::newRow("12:59:59 late in its second") << QStringList{"12:59:59.990"} << QStringList{"29"};
         QTest::newRow("every second across the hour")
@@ -105,6 +105,57 @@ private slots:
         QFETCH(QStringList, played);
         Rig rig;
         QCOMPARE(rig.run(ticks), played);
+    }
+
+    // From the second before, the clip is handed over ahead with the time left to the moment,
+    // and not played again on the moment; a moment reached late plays at once.
+    void fullHourHandedOverAhead_data()
+    {
+        QTest::addColumn<QStringList>("ticks");
+        QTest::addColumn<QList<int>>("delays");
+        QTest::newRow("tick after the second")
+            << QStringList{"12:59:57.002", "12:59:58.002", "12:59:59.002", "13:00:00.002"} << QList<int>{998};
+        QTest::newRow("tick late in the second before") << QStringList{"12:59:58.950", "12:59:59.010"}
+                                                        << QList<int>{50};
+        QTest::newRow("first tick on the moment") << QStringList{"12:59:59.002"} << QList<int>{0};
+        QTest::newRow("stall over the second before") << QStringList{"12:59:57.002", "13:00:00.002"}
+                                                      << QList<int>{0};
+    }
+    void fullHourHandedOverAhead()
+    {
+        QFETCH(QStringList, ticks);
+        QFETCH(QList<int>, delays);
+        Rig rig;
+        QCOMPARE(rig.run(ticks), QStringList(delays.size(), QStringLiteral("29")));
+        QList<int> got;
+        for (const auto &e : rig.audio.events())
+            got << e.delayMs;
+        QCOMPARE(got, delays);
+    }
+
+    void deviceReadiedBeforeASound_data()
+    {
+        QTest::addColumn<bool>("halfHourOn");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("prepares");
+        QTest::newRow("full hour") << false << "12:59:50" << 3;
+        QTest::newRow("half hour when on") << true << "12:29:50" << 3;
+        QTest::newRow("half hour when off") << false << "12:29:50" << 0;
+        QTest::newRow("a silent minute") << true << "12:14:50" << 0;
+    }
+    void deviceReadiedBeforeASound()
+    {
+        QFETCH(bool, halfHourOn);
+        QFETCH(QString, from);
+        QFETCH(int, prepares);
+        Rig rig;
+        if (halfHourOn)
+            rig.chimes.toggleHalfHourChime();
+        QStringList ticks;
+        for (int s = 0; s < 15; ++s)
+            ticks << at(from).addSecs(s).toString("HH:mm:ss");
+        rig.run(ticks);
+        QCOMPARE(rig.audio.prepares(), prepares);
     }
 
     void halfHour_data()

@@ -1,3 +1,4 @@
+#include "core/platform/linux/audiotimeline.h"
 #include "core/platform/linux/sdlaudiooutput.h"
 #include "voice/soundbank.h"
 
@@ -15,6 +16,9 @@ double seconds(QByteArrayView wave)
     const quint32 rate = qFromLittleEndian<quint32>(wave.data() + 24);
     return (wave.size() - 44) / 4.0 / rate;
 }
+
+// Requests to the device: when each comes (ms) and how many frames it asks for.
+using Requests = QList<QPair<int, int>>;
 
 } // namespace
 
@@ -115,6 +119,67 @@ private slots:
         QCOMPARE(out.driver(), QStringLiteral("dummy"));
         QTRY_VERIFY_WITH_TIMEOUT(out.driver().isEmpty(), 3000);
         QVERIFY(out.speak({bank.clip(14)})); // and opens again
+    }
+
+    void preparedDeviceOpensAndClosesWhenIdle()
+    {
+        SdlAudioOutput out(200);
+        out.prepare();
+        QTRY_COMPARE_WITH_TIMEOUT(out.driver(), QStringLiteral("dummy"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(out.driver().isEmpty(), 5000);
+    }
+
+    void timedClipKeepsTheDeviceOpenUntilPlayed()
+    {
+        SoundBank bank;
+        SdlAudioOutput out(200);
+        QElapsedTimer t;
+        t.start();
+        out.playClipIn(bank.clip(29), 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(out.driver(), QStringLiteral("dummy"), 5000);
+        // Closed only once the clip has played, long after the idle time.
+        QTRY_VERIFY_WITH_TIMEOUT(out.driver().isEmpty(), 4000 + int(seconds(bank.clip(29)) * 1000) + 5000);
+        QVERIFY(t.elapsed() >= 4000);
+    }
+
+    // Rate 1,000 Hz: a frame is a millisecond. Each request: when it comes (ms) and its frames.
+    void timelineTellsWhenAFrameIsHeard_data()
+    {
+        QTest::addColumn<Requests>("requests");
+        QTest::addColumn<int>("heard"); // of the last request's first frame
+        using R = Requests;
+        QTest::newRow("steady") << R{{0, 100}, {100, 100}, {200, 100}} << 300;
+        QTest::newRow("a late request moves nothing") << R{{0, 100}, {130, 100}} << 200;
+        QTest::newRow("an earlier request corrects") << R{{20, 100}, {100, 100}} << 200;
+        QTest::newRow("an underrun starts anew") << R{{0, 100}, {350, 100}} << 450;
+    }
+    void timelineTellsWhenAFrameIsHeard()
+    {
+        QFETCH(Requests, requests);
+        QFETCH(int, heard);
+        AudioTimeline line(1000, 100'000'000, 100'000'000);
+        int64_t last = -1;
+        for (const auto &[ms, frames] : requests)
+            last = line.request(int64_t(ms) * 1'000'000, frames);
+        QCOMPARE(last, int64_t(heard) * 1'000'000);
+    }
+
+    void timelinePlacesADueSound_data()
+    {
+        QTest::addColumn<int>("due");
+        QTest::addColumn<int>("frame"); // -1: not in this buffer
+        QTest::newRow("overdue starts at once") << 250 << 0;
+        QTest::newRow("inside") << 340 << 40;
+        QTest::newRow("last frame") << 399 << 99;
+        QTest::newRow("next buffer") << 400 << -1;
+    }
+    void timelinePlacesADueSound()
+    {
+        QFETCH(int, due);
+        QFETCH(int, frame);
+        const AudioTimeline line(1000, 100'000'000, 100'000'000);
+        const std::optional<int> f = line.startFrame(300'000'000, int64_t(due) * 1'000'000, 100);
+        QCOMPARE(f.value_or(-1), frame);
     }
 };
 

@@ -16,6 +16,7 @@ public:
         Kind kind;
         QList<QByteArrayView> clips; // Speak: the sequence; Clip: the one clip
         QString path;                // Loop
+        int delayMs = 0;             // Clip: given ahead by playClipIn
     };
 
     bool speak(const QList<QByteArrayView> &clips) override
@@ -36,6 +37,18 @@ public:
         m_changed.notify_all();
     }
     void playClip(QByteArrayView clip) override { record({Clip, {clip}, {}}); }
+    void playClipIn(QByteArrayView clip, int delayMs) override { record({Clip, {clip}, {}, delayMs}); }
+    // Kept apart from the events: it makes no sound.
+    void prepare() override
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_prepares;
+    }
+    int prepares() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_prepares;
+    }
     bool playLoop(const QString &mp3Path) override
     {
         record({Loop, {}, mp3Path});
@@ -52,6 +65,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_events.clear();
+        m_prepares = 0;
     }
     // Waits until count events were recorded; false after timeoutMs.
     bool waitForEvents(size_t count, int timeoutMs = 5000) const
@@ -77,6 +91,7 @@ private:
     std::vector<Event> m_events;
     int m_speechSerial = 0;
     int m_cuts = 0;
+    int m_prepares = 0;
 };
 
 } // namespace hv

@@ -2,8 +2,10 @@
 
 #include <QLoggingCategory>
 #include <QUrl>
+// The calls go through a table of pointers, which the option type checks cannot follow.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <mutex>
+#include <dlfcn.h>
 
 Q_LOGGING_CATEGORY(lcHttp, "horavox.http", QtWarningMsg)
 
@@ -11,10 +13,51 @@ namespace hv {
 
 namespace {
 
-void initCurlOnce()
+// libcurl and the thirty-odd libraries under it (TLS, Kerberos, LDAP, SSH ...) are loaded at the
+// first request: linked in, they cost start-up time and memory on every run, and many runs
+// never fetch the weather.
+#define HV_CURL_FUNCTIONS(X) \
+    X(curl_easy_cleanup) \
+    X(curl_easy_getinfo) \
+    X(curl_easy_init) \
+    X(curl_easy_perform) \
+    X(curl_easy_setopt) \
+    X(curl_easy_strerror) \
+    X(curl_global_init) \
+    X(curl_slist_append) \
+    X(curl_slist_free_all)
+
+struct CurlApi {
+#define HV_CURL_FN(name) decltype(&::name) name = nullptr;
+    HV_CURL_FUNCTIONS(HV_CURL_FN)
+#undef HV_CURL_FN
+};
+
+// Thread-safe; null when libcurl is missing or lacks a function (said once).
+const CurlApi *loadCurl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const CurlApi *api = [] () -> const CurlApi * {
+        void *lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            qCWarning(lcHttp) << "no libcurl, so no weather:" << dlerror();
+            return nullptr;
+        }
+        static CurlApi a;
+        bool complete = true;
+#define HV_CURL_FN(name)                                                                                               \
+    a.name = reinterpret_cast<decltype(a.name)>(dlsym(lib, #name));                                                    \
+    complete = complete && a.name;
+        HV_CURL_FUNCTIONS(HV_CURL_FN)
+#undef HV_CURL_FN
+        if (!complete) {
+            qCWarning(lcHttp) << "libcurl lacks a function this program needs, so no weather";
+            return nullptr;
+        }
+        // Runs once, before any handle exists, as libcurl requires.
+        a.curl_global_init(CURL_GLOBAL_DEFAULT);
+        return &a;
+    }();
+    return api;
 }
 
 // A header line must not carry a line break: it would start a header of the caller's choosing.
@@ -28,22 +71,21 @@ bool isHeaderSafe(const QString &text)
 }
 
 struct CurlHandle {
-    CURL *h = curl_easy_init();
-    curl_slist *headers = nullptr;
+    explicit CurlHandle(const CurlApi &api) : curl(api) {}
     ~CurlHandle()
     {
-        curl_slist_free_all(headers);
+        curl.curl_slist_free_all(headers);
         if (h)
-            curl_easy_cleanup(h);
+            curl.curl_easy_cleanup(h);
     }
+    const CurlApi &curl;
+    CURL *h = curl.curl_easy_init();
+    curl_slist *headers = nullptr;
 };
 
 } // namespace
 
-CurlHttpTransport::CurlHttpTransport()
-{
-    initCurlOnce();
-}
+CurlHttpTransport::CurlHttpTransport() = default;
 
 CurlHttpTransport::~CurlHttpTransport() = default;
 
@@ -171,56 +213,60 @@ void CurlHttpTransport::perform(const QByteArray &body)
     m_tooBig = false;
     if (!m_opened || m_cancelled)
         return;
-    CurlHandle c;
+    const CurlApi *api = loadCurl();
+    if (!api)
+        return;
+    const CurlApi &curl = *api;
+    CurlHandle c(curl);
     if (!c.h)
         return;
     CURL *h = c.h;
-    curl_easy_setopt(h, CURLOPT_URL, m_url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.curl_easy_setopt(h, CURLOPT_URL, m_url.constData());
+    curl.curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     // Header names arrive as the server wrote them, which the cookie rules depend on.
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, m_follow ? 1L : 0L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl.curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl.curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, m_follow ? 1L : 0L);
+    curl.curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     // Only the proxy given here; none from the environment.
-    curl_easy_setopt(h, CURLOPT_PROXY, m_proxy.constData());
+    curl.curl_easy_setopt(h, CURLOPT_PROXY, m_proxy.constData());
 
     // libcurl's connect timeout covers name resolution too.
     const long connectMs = m_connectMs > 0 ? long(m_resolveMs) + m_connectMs : 0;
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl.curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     // Sending and receiving end when no byte has moved for the longer of their timeouts.
     const int idleMs = qMax(m_sendMs, m_receiveMs);
     if (idleMs > 0) {
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long((idleMs + 999) / 1000));
+        curl.curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl.curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long((idleMs + 999) / 1000));
     }
     // A server that trickles a byte now and then is still cut off after all phases together.
     if (m_resolveMs > 0 && m_connectMs > 0 && m_sendMs > 0 && m_receiveMs > 0)
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(m_resolveMs) + m_connectMs + m_sendMs + m_receiveMs);
+        curl.curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(m_resolveMs) + m_connectMs + m_sendMs + m_receiveMs);
 
     if (m_serverCredentials) {
-        curl_easy_setopt(h, CURLOPT_USERNAME, m_user.constData());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, m_password.constData());
-        curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+        curl.curl_easy_setopt(h, CURLOPT_USERNAME, m_user.constData());
+        curl.curl_easy_setopt(h, CURLOPT_PASSWORD, m_password.constData());
+        curl.curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
     }
     if (m_proxyCredentials) {
-        curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, m_proxyUser.constData());
-        curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, m_proxyPassword.constData());
-        curl_easy_setopt(h, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+        curl.curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, m_proxyUser.constData());
+        curl.curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, m_proxyPassword.constData());
+        curl.curl_easy_setopt(h, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
     }
 
     if (m_verb == "HEAD") {
-        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        curl.curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else if (m_verb == "GET" && body.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        curl.curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-        curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body.constData());
+        curl.curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl.curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body.constData());
         if (m_verb != "POST")
-            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, m_verb.constData());
+            curl.curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, m_verb.constData());
     }
 
     // Send only the headers asked for: libcurl's own Accept, Content-Type and Expect stay out.
@@ -233,35 +279,35 @@ void CurlHttpTransport::perform(const QByteArray &body)
         return false;
     };
     for (const QByteArray &line : m_headers)
-        c.headers = curl_slist_append(c.headers, line.constData());
+        c.headers = curl.curl_slist_append(c.headers, line.constData());
     for (const char *name : {"Accept", "Content-Type", "Expect"}) {
         if (!has(name))
-            c.headers = curl_slist_append(c.headers, QByteArray(name).append(':').constData());
+            c.headers = curl.curl_slist_append(c.headers, QByteArray(name).append(':').constData());
     }
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, c.headers);
+    curl.curl_easy_setopt(h, CURLOPT_HTTPHEADER, c.headers);
 
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlHttpTransport::onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlHttpTransport::onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlHttpTransport::onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    curl.curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlHttpTransport::onBody);
+    curl.curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl.curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CurlHttpTransport::onHeader);
+    curl.curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    curl.curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl.curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlHttpTransport::onProgress);
+    curl.curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
 
-    const CURLcode rc = curl_easy_perform(h);
+    const CURLcode rc = curl.curl_easy_perform(h);
     if (rc == CURLE_WRITE_ERROR && m_tooBig) {
         qCInfo(lcHttp) << "response cut at" << kMaxBody << "bytes:" << m_url;
     } else if (rc != CURLE_OK) {
         // One line a request, and requests come only from a start, a refresh or a new city.
         qCWarning(lcHttp, "request to %s failed (%s); the weather line stays without values until the next refresh",
-                  qPrintable(QUrl::fromEncoded(m_url).adjusted(QUrl::RemoveQuery).toString()), curl_easy_strerror(rc));
+                  qPrintable(QUrl::fromEncoded(m_url).adjusted(QUrl::RemoveQuery).toString()), curl.curl_easy_strerror(rc));
         m_body.clear();
         m_responseHeaders.clear();
         m_status = 0;
         return;
     }
     long code = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    curl.curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     m_status = int(code);
 }
 

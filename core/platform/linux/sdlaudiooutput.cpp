@@ -1,10 +1,12 @@
 #include "core/platform/linux/sdlaudiooutput.h"
+#include "core/platform/linux/audiotimeline.h"
 
 #include <QFile>
 #include <QLoggingCategory>
 #include <utility>
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +27,12 @@ constexpr Uint16 DeviceFormat = AUDIO_S16LSB;
 constexpr int DeviceChannels = 2;
 // 93 ms at 22,050 Hz: smaller buffers leave audible gaps on a busy machine.
 constexpr int BufferFrames = 2048;
+// How long before its first frame is heard the device asks for a buffer. Measured on PulseAudio
+// with this buffer size: about three quarters of a buffer (a whole one made the full-hour clip
+// 26 ms early).
+constexpr int64_t DeviceLatencyNs = int64_t(BufferFrames) * 3 / 4 * 1'000'000'000 / DeviceRate;
+// A request later than this behind the stream's timeline means the stream fell behind.
+constexpr int64_t BufferNs = int64_t(BufferFrames) * 1'000'000'000 / DeviceRate;
 constexpr int SpeechChannel = 0;
 constexpr int ClipChannel = 1;
 // The GUI thread waits no longer than this for the sound thread: a frozen sound server can hold
@@ -50,6 +58,7 @@ constexpr auto ExitLimit = std::chrono::milliseconds(1000);
     X(Mix_Playing) \
     X(Mix_PlayingMusic) \
     X(Mix_QuickLoad_RAW) \
+    X(Mix_SetPostMix) \
     X(SDL_BuildAudioCVT) \
     X(SDL_ConvertAudio) \
     X(SDL_FreeWAV) \
@@ -148,14 +157,32 @@ bool playsAsIs(const WaveInfo &w)
     return w.tag == 1 && w.channels == DeviceChannels && w.rate == DeviceRate && w.bits == 16;
 }
 
+int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 struct SdlAudioOutput::Impl {
     struct Command {
-        enum Kind { Speak, StopSpeech, Clip, Loop, Stop, Quit } kind;
+        enum Kind { Speak, StopSpeech, Clip, ClipAt, Prepare, Loop, Stop, Quit } kind;
         QList<QByteArrayView> clips;
         QString path;
         quint64 ticket = 0;
+        int64_t dueNs = 0; // ClipAt: steady clock
+    };
+
+    // A clip that starts at a given moment, mixed in by the device callback itself so it starts
+    // on the frame heard at that moment, whatever the phase of the device's buffers.
+    struct TimedClip {
+        QByteArray converted; // when the clip does not play as it is
+        QByteArrayView pcm;   // device format
+        int64_t dueNs = 0;
+        qsizetype played = 0; // bytes
+        bool started = false;
+        bool active = false;
     };
 
     explicit Impl(int idleMs) : idleClose(idleMs) { worker = std::thread([this] { run(); }); }
@@ -179,7 +206,9 @@ struct SdlAudioOutput::Impl {
     QByteArray convert(QByteArrayView wave);
     void freeChunk(int channel);
     void freeMusic();
+    void setTimedClip(TimedClip t);
     static void channelFinished(int channel);
+    static void postMix(void *self, Uint8 *stream, int len);
 
     const std::chrono::milliseconds idleClose;
     std::thread worker;
@@ -205,6 +234,11 @@ struct SdlAudioOutput::Impl {
     bool isOpen = false;
     Mix_Chunk *chunks[2] = {nullptr, nullptr};
     Mix_Music *music = nullptr;
+
+    // Guards the timed clip and the timeline; taken inside the device callback.
+    std::mutex mixMutex;
+    TimedClip timed;
+    AudioTimeline timeline{DeviceRate, DeviceLatencyNs, BufferNs};
 
     static std::atomic<Impl *> instance;
 };
@@ -296,9 +330,30 @@ void SdlAudioOutput::Impl::execute(Command &c)
         if (isOpen)
             sdl->Mix_HaltChannel(SpeechChannel);
         break;
+    case Command::Prepare:
+        open();
+        break;
+    case Command::ClipAt: {
+        if (!open())
+            break;
+        sdl->Mix_HaltChannel(ClipChannel);
+        freeChunk(ClipChannel);
+        TimedClip t;
+        const QByteArrayView clip = c.clips.value(0);
+        const WaveInfo w = parseWave(clip);
+        if (!playsAsIs(w))
+            t.converted = convert(clip);
+        t.pcm = playsAsIs(w) ? w.pcm : QByteArrayView(t.converted);
+        t.pcm = t.pcm.first(t.pcm.size() & ~qsizetype(3));
+        t.dueNs = c.dueNs;
+        t.active = !t.pcm.isEmpty();
+        setTimedClip(std::move(t));
+        break;
+    }
     case Command::Clip:
         if (!open())
             break;
+        setTimedClip({});
         sdl->Mix_HaltChannel(ClipChannel);
         freeChunk(ClipChannel);
         chunks[ClipChannel] = clipChunk(c.clips.value(0));
@@ -330,6 +385,7 @@ void SdlAudioOutput::Impl::execute(Command &c)
     case Command::Stop:
         if (!isOpen)
             break;
+        setTimedClip({});
         sdl->Mix_HaltChannel(ClipChannel);
         freeChunk(ClipChannel);
         freeMusic();
@@ -373,6 +429,11 @@ bool SdlAudioOutput::Impl::open()
     sdl->Mix_AllocateChannels(2);
     instance = this;
     sdl->Mix_ChannelFinished(&Impl::channelFinished);
+    {
+        std::lock_guard lock(mixMutex);
+        timeline = AudioTimeline(DeviceRate, DeviceLatencyNs, BufferNs);
+    }
+    sdl->Mix_SetPostMix(&Impl::postMix, this);
     isOpen = true;
     std::lock_guard lock(mutex);
     driverName = QString::fromUtf8(sdl->SDL_GetCurrentAudioDriver());
@@ -388,6 +449,8 @@ void SdlAudioOutput::Impl::close()
     freeChunk(SpeechChannel);
     freeChunk(ClipChannel);
     freeMusic();
+    sdl->Mix_SetPostMix(nullptr, nullptr);
+    setTimedClip({});
     sdl->Mix_ChannelFinished(nullptr);
     sdl->Mix_CloseAudio();
     sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -398,7 +461,52 @@ void SdlAudioOutput::Impl::close()
 
 bool SdlAudioOutput::Impl::busy() const
 {
-    return isOpen && (sdl->Mix_Playing(-1) > 0 || sdl->Mix_PlayingMusic());
+    if (!isOpen)
+        return false;
+    {
+        std::lock_guard lock(const_cast<std::mutex &>(mixMutex));
+        if (timed.active)
+            return true;
+    }
+    return sdl->Mix_Playing(-1) > 0 || sdl->Mix_PlayingMusic();
+}
+
+void SdlAudioOutput::Impl::setTimedClip(TimedClip t)
+{
+    // The old clip's bytes are freed here, on this thread, not in the device callback.
+    std::lock_guard lock(mixMutex);
+    std::swap(timed, t);
+}
+
+void SdlAudioOutput::Impl::postMix(void *self, Uint8 *stream, int len)
+{
+    auto *d = static_cast<Impl *>(self);
+    const int frames = len / 4;
+    std::lock_guard lock(d->mixMutex);
+    const int64_t heardNs = d->timeline.request(steadyNs(), frames);
+    TimedClip &t = d->timed;
+    if (!t.active)
+        return;
+    int from = 0;
+    if (!t.started) {
+        const std::optional<int> start = d->timeline.startFrame(heardNs, t.dueNs, frames);
+        if (!start)
+            return;
+        from = *start;
+        t.started = true;
+    }
+    const qsizetype bytes = std::min(qsizetype(frames - from) * 4, t.pcm.size() - t.played);
+    Uint8 *out = stream + qsizetype(from) * 4;
+    const char *in = t.pcm.data() + t.played;
+    for (qsizetype i = 0; i + 1 < bytes; i += 2) {
+        Sint16 a, b;
+        std::memcpy(&a, out + i, 2);
+        std::memcpy(&b, in + i, 2);
+        const Sint16 sum = Sint16(std::clamp(int(a) + int(b), -32768, 32767));
+        std::memcpy(out + i, &sum, 2);
+    }
+    t.played += bytes;
+    t.active = t.played < t.pcm.size();
 }
 
 QByteArray SdlAudioOutput::Impl::convert(QByteArrayView wave)
@@ -558,6 +666,18 @@ bool SdlAudioOutput::playLoop(const QString &mp3Path)
         return false;
     }
     return d->loopOk && d->loopDone == ticket;
+}
+
+void SdlAudioOutput::playClipIn(QByteArrayView clip, int delayMs)
+{
+    Impl::Command c{Impl::Command::ClipAt, {clip}, {}, 0};
+    c.dueNs = steadyNs() + int64_t(std::max(delayMs, 0)) * 1'000'000;
+    d->post(std::move(c));
+}
+
+void SdlAudioOutput::prepare()
+{
+    d->post({Impl::Command::Prepare, {}, {}, 0});
 }
 
 void SdlAudioOutput::stop()

@@ -18,6 +18,8 @@ public:
     bool speak(const QList<QByteArrayView> &clips) override;
     void stopSpeech() override;
     void playClip(QByteArrayView clip) override;
+    void playClipIn(QByteArrayView clip, int delayMs) override;
+    void prepare() override;
     bool playLoop(const QString &mp3Path) override;
     void stop() override;
 

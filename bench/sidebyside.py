@@ -1,0 +1,365 @@
+#!/usr/bin/python3
+"""Horavox side by side with a bare translucent Qt 6 clock and xclock on one private desktop.
+
+All three run at once on one Xvfb desktop with a window manager and a compositor; each figure
+is printed with its ratio to the yardstick it is judged against:
+
+- shown second: when each window receives the drawing of a new second, seen from outside
+  (XDamage events, stamped by the X server) against the wall-clock second; median / p95 / max
+  on a quiet machine, and the median under `stress-ng --cpu 2` (ratio to xclock's)
+- first window (ms), RSS / USS (MiB), CPU s and wake-ups per idle minute (ratios to the bare
+  Qt clock), medians over the idle windows
+- CPU and wake-ups with the colour key on and with the settings window open (ratios to
+  horavox's plain figure)
+- the full-hour clip: horavox started under faketime a few seconds before 12:59:59 as the first
+  sound of its run, the sound server's null sink recorded, and the clip's onset found to the
+  sample; quiet and under `stress-ng --cpu 2`, with the recordings that have an audible gap
+
+usage: bench/sidebyside.py [BUILD_DIR] [--horavox PATH] [--quick] [--windows N] [--seconds S]
+                           [--onsets N] [--no-sound]
+BUILD_DIR holds minimalclock and damagewatch (default build/); --horavox measures another
+binary (an older build, say) with the same yardsticks.
+"""
+import argparse
+import array
+import calendar
+import datetime
+import glob
+import math
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..")
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "voice"))
+from desktop import Desktop, open_settings, set_keys  # noqa: E402
+import soundcapture as sc  # noqa: E402
+
+HORAVOX_TITLE = "^语音报时$"
+
+
+# -- /proc ------------------------------------------------------------------------------------
+def mem(pid):
+    rss = uss = 0
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            k, v = line.split(":", 1)
+            if k == "Rss":
+                rss = int(v.split()[0])
+            elif k in ("Private_Clean", "Private_Dirty"):
+                uss += int(v.split()[0])
+    return rss / 1024, uss / 1024
+
+
+def cpu_seconds(pid):
+    """CPU time of the live threads, to the nanosecond: /proc/PID/stat counts in clock ticks,
+    too coarse for a clock that runs a millisecond a second."""
+    total = 0
+    for stat in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(stat) as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread ended while we looked
+    return total / 1e9
+
+
+def switches(pid):
+    total = 0
+    for status in glob.glob(f"/proc/{pid}/task/*/status"):
+        try:
+            with open(status) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # a thread ended while we looked
+    return total
+
+
+def idle_cost(procs, seconds):
+    """{name: (CPU s, wake-ups)} per minute over `seconds`."""
+    before = {n: (cpu_seconds(p.pid), switches(p.pid)) for n, p in procs.items()}
+    time.sleep(seconds)
+    per_min = 60.0 / seconds
+    return {n: ((cpu_seconds(p.pid) - before[n][0]) * per_min, (switches(p.pid) - before[n][1]) * per_min)
+            for n, p in procs.items()}
+
+
+# -- windows ----------------------------------------------------------------------------------
+def first_window(d, argv, title, env=None):
+    t0 = time.monotonic()
+    proc = d.spawn(argv, env=env)
+    while not d.windows(title):
+        if time.monotonic() - t0 > 30:
+            raise SystemExit(f"{title}: no window")
+        time.sleep(0.005)
+    return proc, (time.monotonic() - t0) * 1000
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+class DamageLog:
+    """damagewatch over some windows; lags of the first drawing in each wall-clock second."""
+
+    def __init__(self, d, exe, windows):
+        self.events = []  # (window, server ns, received ns)
+        self.proc = subprocess.Popen([exe] + [str(w) for w in windows], env=d.env, stdout=subprocess.PIPE, text=True)
+        if self.proc.stdout.readline().strip() != "ready":
+            raise SystemExit("damagewatch did not start")
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            w, server, received = line.split()
+            self.events.append((int(w), int(server), int(received)))
+
+    def lags(self, window, t0, t1):
+        """ms after the second boundary of the first drawing in each whole second in [t0, t1)."""
+        firsts = {}
+        for w, server, _ in list(self.events):
+            if w != window or not (t0 * 1e9 <= server < t1 * 1e9):
+                continue
+            sec = server // 1_000_000_000
+            firsts.setdefault(sec, server)
+        return sorted((ns - sec * 1_000_000_000) / 1e6 for sec, ns in firsts.items())
+
+    def stamp_skew(self):
+        """Median ms from the server's stamp to the watcher receiving it (sanity of the stamps)."""
+        d = [(r - s) / 1e6 for _, s, r in list(self.events)]
+        return statistics.median(d) if d else float("nan")
+
+    def close(self):
+        stop(self.proc)
+
+
+def pct(values, p):
+    if not values:
+        return float("nan")
+    v = sorted(values)
+    return v[min(len(v) - 1, int(round(p / 100 * (len(v) - 1))))]
+
+
+# -- the full-hour clip -----------------------------------------------------------------------
+def clip_samples(n, workdir):
+    return sc._mono(os.path.join(ROOT, "resources", "clips", f"{n:02d}.wav"), workdir)
+
+
+def onset_run(horavox, workdir, loaded):
+    """Runs horavox from 12:59:55 (faked) as the first sound of its run; returns (ms of the clip's
+    first sample after 12:59:59, whether the recording has an audible gap, match score)."""
+    tmp = tempfile.mkdtemp(dir=workdir)
+    prog = os.path.join(tmp, "prog")
+    os.makedirs(prog)
+    shutil.copy(horavox, os.path.join(prog, "horavox"))
+    shutil.copy(os.path.join(ROOT, "resources", "install.ini"), prog)
+    stress = subprocess.Popen(["stress-ng", "--cpu", "2", "--quiet"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL) if loaded else None
+    try:
+        with sc.PrivatePulse(tmp) as pulse:
+            env = dict(pulse.env, TZ="Asia/Shanghai", QT_QPA_PLATFORM="offscreen", FAKETIME_DONT_FAKE_MONOTONIC="1")
+            moment = calendar.timegm(datetime.datetime(2024, 5, 1, 12, 59, 59).timetuple()) - 8 * 3600
+            offset = moment - 4.0 - time.time()
+            moment_real = moment - offset
+            # Where the recording stands against the wall clock: the file grows in bursts, so the
+            # sample that lags least tells it best.
+            stand = []
+            err = open(os.path.join(workdir, "onset-stderr.txt"), "w")
+            proc = subprocess.Popen(["faketime", "-f", f"{offset:+.3f}", os.path.join(prog, "horavox")], env=env,
+                                    stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
+            try:
+                # Up to 12:59:59, the whole clip and a margin.
+                end = time.time() + 4 + len(clip_samples(29, tmp)) / sc.RATE + 2
+                while time.time() < end:
+                    t = time.time()
+                    stand.append(t - os.path.getsize(pulse.recording) / (2 * sc.RATE))
+                    time.sleep(0.002)
+            finally:
+                os.killpg(proc.pid, signal.SIGTERM)
+                proc.wait(10)
+                err.close()
+        start_real = min(stand)  # wall-clock time of the recording's first sample
+        with open(pulse.recording, "rb") as f:
+            data = f.read()
+        rec = array.array("h", data[:len(data) // 2 * 2])
+        clip = clip_samples(29, tmp)
+        coarse, score = sc.find(sc._envelope(rec), sc._envelope(clip))
+        # To the sample: the clip's first 50 ms against the recording around the coarse match.
+        head = clip[:sc.RATE // 20]
+        c0 = coarse * sc.RATE // 1000
+        best, best_at = -1.0, c0
+        for at in range(max(0, c0 - sc.RATE // 50), min(len(rec) - len(head), c0 + sc.RATE // 50)):
+            seg = rec[at:at + len(head)]
+            num = sum(a * b for a, b in zip(seg, head))
+            den = math.sqrt(sum(a * a for a in seg) * sum(b * b for b in head)) or 1
+            if num / den > best:
+                best, best_at = num / den, at
+        onset_ms = (start_real + best_at / sc.RATE - moment_real) * 1000
+        # A gap: a 10 ms stretch where the clip is loud and the recording is not.
+        rec_env = sc._envelope(rec[best_at:best_at + len(clip)])
+        clip_env = sc._envelope(clip)
+        scale = (sum(rec_env) / sum(clip_env)) if sum(clip_env) else 1
+        loud = max(clip_env) * 0.1
+        gap = any(c > loud and r < 0.3 * scale * c for r, c in zip(rec_env, clip_env))
+        return onset_ms, gap, score
+    finally:
+        if stress:
+            stress.send_signal(signal.SIGTERM)
+            stress.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+# -- the run ----------------------------------------------------------------------------------
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--horavox", help="the horavox binary to measure (default: BUILD_DIR/horavox)")
+    ap.add_argument("--quick", action="store_true", help="two 15-s windows, one repeat of the rest")
+    ap.add_argument("--windows", type=int, default=5, help="idle windows (default 5)")
+    ap.add_argument("--seconds", type=float, default=60, help="length of each window (default 60)")
+    ap.add_argument("--onsets", type=int, default=5, help="recordings of the full-hour clip, quiet and loaded")
+    ap.add_argument("--no-sound", action="store_true", help="leave out the full-hour clip")
+    args = ap.parse_args()
+    if args.quick:
+        args.windows, args.seconds, args.onsets = 2, 15, 2
+    build = os.path.abspath(args.build)
+    horavox = os.path.abspath(args.horavox or os.path.join(build, "horavox"))
+    mini = [os.path.join(build, "minimalclock"), "--translucent", "--at", "60,450"]
+    xclock = ["xclock", "-digital", "-update", "1", "-geometry", "+700+450"]
+    for tool in ("xclock", "stress-ng", "xdotool"):
+        if not shutil.which(tool):
+            raise SystemExit(f"{tool} is missing (x11-apps, stress-ng, xdotool)")
+    rows = []
+
+    def row(name, *cells):
+        rows.append((name,) + cells)
+        print(f"  {name}: " + " | ".join(cells), file=sys.stderr, flush=True)
+
+    with Desktop(horavox) as d:
+        prog = d.program_dir()
+        hv_argv = [os.path.join(prog, "horavox")]
+        progs = {"horavox": (hv_argv, HORAVOX_TITLE), "bare Qt": (mini, "^minimalclock$"),
+                 "xclock": (xclock, "^xclock$")}
+
+        # First window, one program at a time on an otherwise idle desktop.
+        firsts = {n: [] for n in progs}
+        for _ in range(1 if args.quick else 3):
+            for n, (argv, title) in progs.items():
+                time.sleep(1)
+                p, ms = first_window(d, argv, title)
+                firsts[n].append(ms)
+                stop(p)
+        fw = {n: statistics.median(v) for n, v in firsts.items()}
+
+        procs = {}
+        for n, (argv, title) in progs.items():
+            procs[n], _ = first_window(d, argv, title)
+        wins = {n: int(d.wait_window(title)) for n, (_, title) in progs.items()}
+        watch = DamageLog(d, os.path.join(build, "damagewatch"), wins.values())
+        time.sleep(3)
+        mems = {n: mem(p.pid) for n, p in procs.items()}
+
+        # Idle windows, quiet.
+        costs, lags = [], {n: [] for n in progs}
+        for _ in range(args.windows):
+            t0 = time.time()
+            costs.append(idle_cost(procs, args.seconds))
+            t1 = time.time()
+            for n in progs:
+                lags[n] += watch.lags(wins[n], t0, t1)
+        cpu = {n: statistics.median(c[n][0] for c in costs) for n in progs}
+        wake = {n: statistics.median(c[n][1] for c in costs) for n in progs}
+
+        # One window under load.
+        stress = subprocess.Popen(["stress-ng", "--cpu", "2", "--quiet"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        time.sleep(1)
+        t0 = time.time()
+        time.sleep(args.seconds)
+        t1 = time.time()
+        stress.send_signal(signal.SIGTERM)
+        stress.wait()
+        loaded = {n: watch.lags(wins[n], t0, t1) for n in progs}
+        skew = watch.stamp_skew()
+        watch.close()
+
+        # Settings window open, then the colour key on (horavox alone is measured).
+        try:
+            open_settings(d)
+            time.sleep(3)
+            settings = idle_cost({"horavox": procs["horavox"]}, args.seconds)["horavox"]
+        except AssertionError as e:
+            print(f"  {e}", file=sys.stderr)
+            settings = (float("nan"), float("nan"))
+        stop(procs["horavox"])
+        set_keys(prog, 背景透明="开")
+        procs["horavox"], _ = first_window(d, hv_argv, HORAVOX_TITLE)
+        time.sleep(3)
+        colour_key = idle_cost({"horavox": procs["horavox"]}, args.seconds)["horavox"]
+        for p in procs.values():
+            stop(p)
+
+    onsets = {}
+    if not args.no_sound and sc.available() and shutil.which("faketime"):
+        work = tempfile.mkdtemp(prefix="horavox-bench-")
+        try:
+            for cond in ("quiet", "loaded"):
+                onsets[cond] = [onset_run(horavox, work, cond == "loaded") for _ in range(args.onsets)]
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def ratio(a, b):
+        return f"{a / b:.2f}×" if b else "—"
+
+    hv, bq, xc = "horavox", "bare Qt", "xclock"
+    print(f"\nside by side, {args.windows} × {args.seconds:.0f} s idle windows; "
+          f"X server stamps reach the watcher after {skew:.1f} ms (median)\n")
+    print("| figure | horavox | bare Qt clock | xclock | ratio |")
+    print("|---|---|---|---|---|")
+
+    def lagcell(v):
+        return f"{pct(v, 50):.1f} / {pct(v, 95):.1f} / {max(v):.1f}" if v else "—"
+    print(f"| shown second, ms after the real one, quiet: median / p95 / max | {lagcell(lags[hv])} | "
+          f"{lagcell(lags[bq])} (free-running) | {lagcell(lags[xc])} | "
+          f"median {ratio(pct(lags[hv], 50), pct(lags[xc], 50))} xclock's |")
+    print(f"| same under `stress-ng --cpu 2` (median / p95) | {pct(loaded[hv], 50):.1f} / {pct(loaded[hv], 95):.1f} | "
+          f"{pct(loaded[bq], 50):.1f} / {pct(loaded[bq], 95):.1f} | {pct(loaded[xc], 50):.1f} / {pct(loaded[xc], 95):.1f} | "
+          f"{ratio(pct(loaded[hv], 50), pct(loaded[xc], 50))} xclock's |")
+    print(f"| first window, ms | {fw[hv]:.0f} | {fw[bq]:.0f} | {fw[xc]:.0f} | {ratio(fw[hv], fw[bq])} bare Qt |")
+    print(f"| RSS / USS, MiB | {mems[hv][0]:.1f} / {mems[hv][1]:.1f} | {mems[bq][0]:.1f} / {mems[bq][1]:.1f} | "
+          f"{mems[xc][0]:.1f} / {mems[xc][1]:.1f} | {ratio(mems[hv][0], mems[bq][0])} / "
+          f"{ratio(mems[hv][1], mems[bq][1])} bare Qt |")
+    print(f"| CPU s / wake-ups per idle minute | {cpu[hv]:.3f} / {wake[hv]:.0f} | {cpu[bq]:.3f} / {wake[bq]:.0f} | "
+          f"{cpu[xc]:.3f} / {wake[xc]:.0f} | {ratio(cpu[hv], cpu[bq])} bare Qt CPU |")
+    print(f"| colour key on | {colour_key[0]:.3f} / {colour_key[1]:.0f} | | | {ratio(colour_key[0], cpu[hv])} plain CPU |")
+    print(f"| settings window open | {settings[0]:.3f} / {settings[1]:.0f} | | | {ratio(settings[0], cpu[hv])} plain CPU |")
+    for cond in ("quiet", "loaded"):
+        if cond in onsets:
+            v = onsets[cond]
+            cells = ", ".join(f"{o:+.0f}" for o, _, _ in v)
+            print(f"| full-hour clip onset after 12:59:59, first sound of the run, {cond}, ms | {cells} | | | "
+                  f"median {statistics.median(o for o, _, _ in v):+.0f}; match {min(s for _, _, s in v):.3f}+ |")
+    if "loaded" in onsets:
+        v = onsets["loaded"]
+        print(f"| recordings with an audible gap under `stress-ng --cpu 2` | {sum(g for _, g, _ in v)} of {len(v)} | | | |")
+
+
+if __name__ == "__main__":
+    main()
