@@ -9,59 +9,13 @@ first window <= 150 ms.
 usage: bench/footprint.py [BUILD_DIR] [--idle SECONDS] [--tick-log]
 """
 import argparse
-import glob
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from desktop import Desktop  # noqa: E402
-
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def mem(pid):
-    rss = uss = 0
-    with open(f"/proc/{pid}/smaps_rollup") as f:
-        for line in f:
-            k, v = line.split(":", 1)
-            kb = int(v.split()[0])
-            if k == "Rss":
-                rss = kb
-            elif k in ("Private_Clean", "Private_Dirty"):
-                uss += kb
-    return rss / 1024, uss / 1024
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
-
-def switches(pid):
-    total = 0
-    for status in glob.glob(f"/proc/{pid}/task/*/status"):
-        try:
-            with open(status) as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-        except FileNotFoundError:
-            pass  # a thread ended while we looked
-    return total
-
-
-def first_window(d, argv, title, env=None):
-    t0 = time.monotonic()
-    proc = d.spawn(argv, env=env)
-    while not d.windows(title):
-        if time.monotonic() - t0 > 20:
-            raise SystemExit(f"{title}: no window")
-        time.sleep(0.005)
-    return proc, (time.monotonic() - t0) * 1000
-
+from procstat import cpu_seconds, first_window, mem, switches  # noqa: E402
 
 def main():
     ap = argparse.ArgumentParser()

@@ -15,27 +15,15 @@ usage: bench/largeini.py [BUILD_DIR] [--idle SECONDS] [--starts N]
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from desktop import DEFAULT_INI, Desktop  # noqa: E402
+from procstat import cpu_seconds, stop  # noqa: E402
 
 TITLE = "^语音报时$"
 MIB = 1024 * 1024
-
-
-def cpu_seconds(pid):
-    # schedstat counts nanoseconds; the clock-tick counters in stat are too coarse for an idle clock.
-    total = 0
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except FileNotFoundError:
-            pass  # a thread that just ended
-    return total / 1e9
 
 
 def rss_mib(pid):
@@ -88,15 +76,6 @@ def wait_windows(d, count, timeout=120):
             raise SystemExit(f"no window after {timeout} s")
         time.sleep(0.005)
     return time.monotonic() - t0
-
-
-def stop(proc):
-    proc.terminate()
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
 
 
 def main():

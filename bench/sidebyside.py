@@ -24,7 +24,6 @@ import argparse
 import array
 import calendar
 import datetime
-import glob
 import math
 import os
 import shutil
@@ -42,47 +41,9 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "voice"))
 from desktop import Desktop, open_settings, set_keys  # noqa: E402
 import soundcapture as sc  # noqa: E402
+from procstat import cpu_seconds, first_window, mem, stop, switches  # noqa: E402
 
 HORAVOX_TITLE = "^语音报时$"
-
-
-# -- /proc ------------------------------------------------------------------------------------
-def mem(pid):
-    rss = uss = 0
-    with open(f"/proc/{pid}/smaps_rollup") as f:
-        for line in f:
-            k, v = line.split(":", 1)
-            if k == "Rss":
-                rss = int(v.split()[0])
-            elif k in ("Private_Clean", "Private_Dirty"):
-                uss += int(v.split()[0])
-    return rss / 1024, uss / 1024
-
-
-def cpu_seconds(pid):
-    """CPU time of the live threads, to the nanosecond: /proc/PID/stat counts in clock ticks,
-    too coarse for a clock that runs a millisecond a second."""
-    total = 0
-    for stat in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        try:
-            with open(stat) as f:
-                total += int(f.read().split()[0])
-        except FileNotFoundError:
-            pass  # a thread ended while we looked
-    return total / 1e9
-
-
-def switches(pid):
-    total = 0
-    for status in glob.glob(f"/proc/{pid}/task/*/status"):
-        try:
-            with open(status) as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-        except FileNotFoundError:
-            pass  # a thread ended while we looked
-    return total
 
 
 def idle_cost(procs, seconds):
@@ -95,26 +56,6 @@ def idle_cost(procs, seconds):
 
 
 # -- windows ----------------------------------------------------------------------------------
-def first_window(d, argv, title, env=None):
-    t0 = time.monotonic()
-    proc = d.spawn(argv, env=env)
-    while not d.windows(title):
-        if time.monotonic() - t0 > 30:
-            raise SystemExit(f"{title}: no window")
-        time.sleep(0.005)
-    return proc, (time.monotonic() - t0) * 1000
-
-
-def stop(proc):
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-
-
 class DamageLog:
     """damagewatch over some windows; lags of the first drawing in each wall-clock second."""
 

@@ -1,0 +1,64 @@
+"""What the benchmarks read of a running process from /proc, and how they start and stop one."""
+import glob
+import signal
+import subprocess
+import time
+
+
+def mem(pid):
+    """RSS and USS in MiB."""
+    rss = uss = 0
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            k, v = line.split(":", 1)
+            if k == "Rss":
+                rss = int(v.split()[0])
+            elif k in ("Private_Clean", "Private_Dirty"):
+                uss += int(v.split()[0])
+    return rss / 1024, uss / 1024
+
+
+def cpu_seconds(pid):
+    """CPU time of the live threads, to the nanosecond: /proc/PID/stat counts in clock ticks,
+    too coarse for a clock that runs a millisecond a second."""
+    total = 0
+    for stat in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(stat) as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread ended while we looked
+    return total / 1e9
+
+
+def switches(pid):
+    total = 0
+    for status in glob.glob(f"/proc/{pid}/task/*/status"):
+        try:
+            with open(status) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # a thread ended while we looked
+    return total
+
+
+def first_window(d, argv, title, env=None):
+    t0 = time.monotonic()
+    proc = d.spawn(argv, env=env)
+    while not d.windows(title):
+        if time.monotonic() - t0 > 30:
+            raise SystemExit(f"{title}: no window")
+        time.sleep(0.005)
+    return proc, (time.monotonic() - t0) * 1000
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
