@@ -14,7 +14,7 @@ RUN_PACKAGES=(
 HEADLESS_PACKAGES=(xvfb xauth openbox xdotool imagemagick)
 # The test desktop, sound capture, fake time and logind, clip checks, package checks, a
 # Wayland session (weston with XWayland), and the side-by-side benchmark's yardstick, load and
-# outside view of drawing.
+# outside view of drawing; gdb for the stacks of a clock whose window never comes.
 TEST_PACKAGES=(
   "${RUN_PACKAGES[@]}"
   xvfb xauth openbox xcompmgr trayer xdotool xclip imagemagick x11-utils
@@ -22,7 +22,7 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils faketime python3-dbusmock
   espeak-ng sox libmp3lame0
   desktop-file-utils appstream dpkg-dev lintian
-  weston xwayland qt6-wayland
+  weston xwayland qt6-wayland gdb
   x11-apps libxcb-damage0-dev stress-ng
 )
 

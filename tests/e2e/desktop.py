@@ -39,6 +39,7 @@ class Desktop:
         self.compositor = compositor
         self.size = size
         self.procs = []
+        self.clocks = []
         self.tmp = tempfile.mkdtemp(prefix="horavox-e2e-")
         self.env = dict(os.environ)
 
@@ -66,7 +67,8 @@ class Desktop:
         self.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         self.env.pop("AT_SPI_BUS_ADDRESS", None)
         os.makedirs(self.env["HOME"], exist_ok=True)
-        self.spawn(["openbox"])
+        with open(os.path.join(self.tmp, "openbox.stderr"), "wb") as log:
+            self.spawn(["openbox"], stderr=log)
         wait_for(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).find("window id") >= 0,
                  30, what="window manager")
         if self.compositor:
@@ -78,8 +80,19 @@ class Desktop:
         if self.tray:
             self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
                         "--height", "24", "--SetDockType", "true", "--transparent", "false"])
+            # The tray counts once the window manager has taken it on.
+            wait_for(lambda: self.poke_window_manager() or "window id # 0x" in self.run(
+                ["xprop", "-root", "_NET_CLIENT_LIST"], check=False), 60, 0.5, "the tray managed")
         time.sleep(0.5)
         return self
+
+    def poke_window_manager(self):
+        """Changes a property of the root window, which the window manager watches. Openbox, just
+        started on a busy machine, sometimes sleeps with requests already read and unhandled (a
+        new window stays unmapped, its geometry unset) until its next event; this is one."""
+        self._pokes = getattr(self, "_pokes", 0) + 1
+        self.run(["xprop", "-root", "-f", "_HORAVOX_TEST_POKE", "32c", "-set", "_HORAVOX_TEST_POKE",
+                  str(self._pokes)], check=False)
 
     def __exit__(self, *exc):
         for p in reversed(self.procs):
@@ -198,7 +211,55 @@ class Desktop:
     def start_clock(self, prog_dir, prefix=(), env=None):
         e = dict(self.env)
         e.update(env or {})
-        return self.spawn(list(prefix) + [os.path.join(prog_dir, "horavox")], env=e)
+        # Its stderr goes to a file, so a clock whose window never comes can tell why.
+        log = open(os.path.join(self.tmp, f"clock-{len(self.procs)}.stderr"), "wb")
+        try:
+            p = self.spawn(list(prefix) + [os.path.join(prog_dir, "horavox")], env=e, stderr=log)
+        finally:
+            log.close()
+        self.clocks.append((p, log.name))
+        return p
+
+    def clock_report(self):
+        """What each clock started here says and does: its stderr, its windows, mapped or not,
+        and the stack of every thread of those still running."""
+        parts = ["desktop: " + ", ".join(
+            f"{os.path.basename(str(q.args[0]))} {'runs' if q.poll() is None else f'ended with {q.returncode}'}"
+            for q in self.procs)]
+        try:
+            with open(os.path.join(self.tmp, "openbox.stderr"), errors="replace") as f:
+                parts.append("--- openbox stderr:\n" + f.read()[-3000:])
+        except OSError:
+            pass
+        parts.append(self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST"], check=False))
+        parts.append(self.run(["xwininfo", "-root", "-children"], check=False)[-3000:])
+        if shutil.which("gdb"):
+            for q in self.procs:
+                if os.path.basename(str(q.args[0])) in ("openbox", "trayer") and q.poll() is None:
+                    bt = subprocess.run(["gdb", "-batch", "-nx", "-p", str(q.pid), "-ex", "thread apply all bt 20"],
+                                        capture_output=True, text=True, timeout=120)
+                    parts.append(f"--- {q.args[0]}:\n" + "\n".join(
+                        l for l in bt.stdout.splitlines() if l.startswith(("#", "Thread"))))
+        for p, log in self.clocks:
+            with open(log, errors="replace") as f:
+                err = f.read()[-4000:]
+            state = f"ended with {p.returncode}" if p.poll() is not None else "runs"
+            parts.append(f"--- clock pid {p.pid} {state}; stderr:\n{err}")
+            if p.poll() is None:
+                wins = self.run(["xdotool", "search", "--pid", str(p.pid)], check=False).split()
+                for w in wins[:12]:
+                    info = self.run(["xwininfo", "-id", w, "-tree"], check=False)
+                    parts.append(" ".join(l.strip() for l in info.splitlines()
+                                          if any(k in l for k in ("xwininfo", "Parent", "Map State"))))
+                    info = self.run(["xwininfo", "-id", w], check=False)
+                    parts.append(" ".join(l.strip() for l in info.splitlines() if "Map State" in l))
+                    parts.append(self.run(["xprop", "-id", w, "WM_STATE", "_NET_WM_STATE", "WM_HINTS",
+                                           "_NET_WM_WINDOW_TYPE", "_MOTIF_WM_HINTS"], check=False))
+                if shutil.which("gdb"):
+                    bt = subprocess.run(["gdb", "-batch", "-nx", "-p", str(p.pid), "-ex", "thread apply all bt 30"],
+                                        capture_output=True, text=True, timeout=120)
+                    parts.append("\n".join(l for l in bt.stdout.splitlines() if l.startswith(("#", "Thread"))))
+        return "\n".join(parts)
 
     # -- looking at the screen -------------------------------------------------------------
     def windows(self, name):
@@ -206,7 +267,19 @@ class Desktop:
         return [w for w in out.split() if w]
 
     def wait_window(self, name, timeout=120.0):
-        return wait_for(lambda: (self.windows(name) or [None])[0], timeout, what=f"window {name!r}")
+        start = time.monotonic()
+
+        def shown():
+            found = self.windows(name)
+            if not found and time.monotonic() - start > 5:
+                self.poke_window_manager()
+            return (found or [None])[0]
+        try:
+            return wait_for(shown, timeout, 0.2, what=f"window {name!r}")
+        except AssertionError as e:
+            if self.clocks:
+                sys.stderr.write(f"{e}\n{self.clock_report()}\n")
+            raise
 
     def geometry(self, win):
         out = self.run(["xdotool", "getwindowgeometry", "--shell", win])
