@@ -1,8 +1,10 @@
 #pragma once
 // One watcher for the alarm and the timed shutdown (`闹钟时钟`): armed by switching the alarm on
 // or saving a shutdown, disarmed by any way of stopping either, so the two are armed together.
-// It ticks with the clock window's one-second tick and examines every second since its last
-// tick, so a late or missed tick still catches a moment, and each moment fires once.
+// It ticks with the clock window's one-second tick and examines the seconds SecondCatchUp
+// calls new, so a late or missed tick still catches a moment, and each moment fires once.
+#include "core/catchup.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -29,9 +31,6 @@ struct AlarmSound {
 class AlarmWatcher : public QObject {
     Q_OBJECT
 public:
-    // A stall longer than this (suspend, the clock set forward) is a jump in time, not a late
-    // tick: moments inside it are skipped rather than fired all at once on waking.
-    static constexpr int catchUpSeconds = 60;
     static constexpr int cuckooLeadMs = 1500;
     // The device is readied this long before the alarm, so the ring starts on time.
     static constexpr int prepareLeadSeconds = 3;
@@ -84,6 +83,7 @@ private:
     bool m_shutdownFired = false;
     // Every second up to this one has been examined.
     QDateTime m_checkedUpTo;
+    SecondCatchUp m_catchUp;
 };
 
 } // namespace hv

@@ -112,8 +112,8 @@ static int runClock(int argc, char **argv)
     hooks.toggleHalfHourChime = [&chimes] { chimes.toggleHalfHourChime(); };
     hooks.toggleClickToSpeak = [&chimes] { chimes.toggleClickToAnnounce(); };
     // The alarm goes last: a ring waits in its message box until the user closes it.
-    hooks.everySecond = [&chimes, &alarm](const QDateTime &now) {
-        chimes.onSecond(now);
+    hooks.everySecond = [&chimes, &alarm, &clock](const QDateTime &now) {
+        chimes.onSecond(now, clock.monotonicMs());
         alarm.onSecond();
     };
 

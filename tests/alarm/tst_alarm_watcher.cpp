@@ -107,7 +107,8 @@ private Q_SLOTS:
     void stallOverBothMomentsKeepsTheirOrder_data();
     void stallOverBothMomentsKeepsTheirOrder();
     void armingAgainWhileArmedSkipsNoSecond();
-    void aJumpInTimeIsNotCaughtUp();
+    void stallsAreCaughtUpJumpsAreNot_data();
+    void stallsAreCaughtUpJumpsAreNot();
     void shutdownFiresOnce_data();
     void shutdownFiresOnce();
     void stoppingDisarmsBothAndArmingReloadsBoth();
@@ -351,23 +352,35 @@ void AlarmWatcherTest::armingAgainWhileArmedSkipsNoSecond()
     QCOMPARE(r.power.calls, 1);
 }
 
-void AlarmWatcherTest::aJumpInTimeIsNotCaughtUp()
+void AlarmWatcherTest::stallsAreCaughtUpJumpsAreNot_data()
 {
+    QTest::addColumn<QDateTime>("nextTick");
+    QTest::addColumn<bool>("timePasses");
+    QTest::addColumn<int>("rings");
+    // The alarm is at 07:30:00; the tick before came at 07:29:58.002.
+    QTest::newRow("stall of 30 s") << at(7, 30, 28, 2) << true << 1;
+    QTest::newRow("stall of 61 s: the moment is the last minute's first") << at(7, 30, 59, 2) << true << 1;
+    QTest::newRow("stall of 62 s: older than a minute") << at(7, 31, 0, 2) << true << 0;
+    QTest::newRow("clock set 20 s past it") << at(7, 30, 18, 2) << false << 0;
+    QTest::newRow("woken from sleep an hour later") << at(8, 29, 58, 2) << false << 0;
+}
+
+void AlarmWatcherTest::stallsAreCaughtUpJumpsAreNot()
+{
+    QFETCH(QDateTime, nextTick);
+    QFETCH(bool, timePasses);
+    QFETCH(int, rings);
     Rig r;
-    r.store(u"2020年4月6日7时30分"_qs, u"2020年4月6日7时30分30秒"_qs);
+    r.store(u"2020年4月6日7时30分"_qs);
     r.watcher.loadTimedSettings();
     r.tickAt(at(7, 29, 58, 2));
-    // Woken from suspend (or the clock set forward) long after both moments.
-    r.tickAt(at(7, 31, 0, 2));
-    r.runUntil(at(7, 35, 0));
-    QCOMPARE(r.dialogs.shown.size(), 0);
-    QCOMPARE(r.power.calls, 0);
-    // The longest stall still caught up.
-    r.store(QString(), u"2020年4月6日7时36分"_qs);
-    r.watcher.loadTimedSettings();
-    r.tickAt(at(7, 35, 59, 2));
-    r.tickAt(at(7, 35, 59, 2).addSecs(AlarmWatcher::catchUpSeconds));
-    QCOMPARE(r.power.calls, 1);
+    if (timePasses)
+        r.clock.set(nextTick);
+    else
+        r.clock.jump(nextTick);
+    r.watcher.onSecond();
+    r.runUntil(nextTick.addSecs(5));
+    QCOMPARE(r.dialogs.shown.size(), rings);
 }
 
 void AlarmWatcherTest::shutdownFiresOnce_data()

@@ -27,6 +27,7 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_now;
     }
+    qint64 monotonicMs() const override { return 0; } // the scheduler is handed its readings
     void set(const QDateTime &t)
     {
         QMutexLocker lock(&m_mutex);
@@ -50,13 +51,23 @@ struct Rig {
     ChimeScheduler chimes{config, bank, audio, announcer,
                           {[this](bool on) { halfHourMarks << on; }, [this](bool on) { clickMarks << on; }}};
 
+    QDateTime last;
+    qint64 monotonicMs = 0;
+
     // Feeds the ticks and returns what was played: clip numbers for the clip player, "speak
     // HH:mm" for announcements.
     QStringList run(const QStringList &ticks)
     {
-        for (const QString &t : ticks) {
-            clock.set(at(t));
-            chimes.onSecond(at(t));
+        // Time passes between ticks, except into a tick marked "set", which the clock was set
+        // to a second after the one before.
+        for (const QString &tick : ticks) {
+            const bool set = tick.startsWith(QStringLiteral("set "));
+            const QDateTime t = at(set ? tick.mid(4) : tick);
+            if (last.isValid())
+                monotonicMs += set ? 1000 : std::max<qint64>(0, last.msecsTo(t));
+            last = t;
+            clock.set(t);
+            chimes.onSecond(t, monotonicMs);
         }
         QTest::qWait(30); // announcements run on the announcer's thread
         QStringList out;
@@ -94,6 +105,7 @@ private slots:
         QTest::newRow("stall within a minute") << QStringList{"12:59:10", "13:00:05"} << QStringList{"29"};
         QTest::newRow("stall of several minutes passes in silence")
             << QStringList{"12:58:00", "13:01:30"} << QStringList{};
+        QTest::newRow("clock set 20 s past the moment") << QStringList{"12:59:50", "set 13:00:10"} << QStringList{};
         QTest::newRow("clock stepped back over the moment")
             << QStringList{"12:59:59", "13:00:00", "12:59:58", "12:59:59", "13:00:00"} << QStringList{"29"};
         QTest::newRow("two hours in a row") << QStringList{"12:59:59", "13:00:00", "13:59:59"}
@@ -167,6 +179,7 @@ private slots:
         QTest::newRow("seen twice") << true << QStringList{"12:30:00.003", "12:30:00.900", "12:30:01"}
                                     << QStringList{"speak"};
         QTest::newRow("stalled over it") << true << QStringList{"12:29:58", "12:30:02"} << QStringList{"speak"};
+        QTest::newRow("clock set past it") << true << QStringList{"12:29:58", "set 12:30:02"} << QStringList{};
         QTest::newRow("not at the full hour") << true << QStringList{"12:00:00", "12:00:01"} << QStringList{};
         QTest::newRow("not other seconds") << true << QStringList{"12:30:01", "12:30:59", "12:31:00"}
                                            << QStringList{};
@@ -363,7 +376,7 @@ private slots:
         chimes.toggleHalfHourChime();
         for (const char *t : {"12:29:59", "12:30:00", "12:59:59"}) {
             clock.set(at(QString::fromLatin1(t)));
-            chimes.onSecond(at(QString::fromLatin1(t)));
+            chimes.onSecond(at(QString::fromLatin1(t)), at(QString::fromLatin1(t)).toMSecsSinceEpoch());
             if (t[3] == '3') // the announcer reads the clock on its own thread: let it read 12:30
                 QVERIFY(audio.waitForEvents(1, 5000));
         }
