@@ -91,14 +91,14 @@ static int runClock(int argc, char **argv)
     AlarmWatcher alarm(config, clock, dialogs, powerOff, alarmSound);
 
     MainWindow *clockWindow = nullptr; // the marks are set only once the window exists
-    auto markOf = [&clockWindow](const QString &caption) {
-        return [&clockWindow, caption](bool on) {
-            if (QAction *a = clockWindow ? clockWindow->menuAction(caption) : nullptr)
-                a->setChecked(on);
+    auto markOf = [&clockWindow](MenuItem item) {
+        return [&clockWindow, item](bool on) {
+            if (clockWindow)
+                clockWindow->setMarked(item, on);
         };
     };
     ChimeScheduler chimes(config, bank, audio, announcer,
-                          {markOf(QStringLiteral("半点报时")), markOf(QStringLiteral("点击时间报时"))});
+                          {markOf(MenuItem::HalfHourChime), markOf(MenuItem::ClickToSpeak)});
 
     MainWindow::Hooks hooks;
     hooks.weekdayName = [](int weekday) { return weekdayName(weekday); };
@@ -119,16 +119,10 @@ static int runClock(int argc, char **argv)
 
     MainWindow window(config, clock, tray, hooks);
     clockWindow = &window;
-    QObject::connect(&weather, &WeatherService::weatherTextChanged, &window, [&window](const QString &text) {
-        window.element(Element::Weather)->setText(text);
-        window.updateColourKeyMask();
-    });
-    QObject::connect(&weather, &WeatherService::weatherVisibleChanged, &window, [&window](bool on) {
-        window.element(Element::Weather)->setVisible(on);
-        window.updateColourKeyMask();
-    });
-    QObject::connect(&weather, &WeatherService::menuCheckedChanged, window.menuAction(QStringLiteral("显示天气")),
-                     &QAction::setChecked);
+    QObject::connect(&weather, &WeatherService::weatherTextChanged, &window, &MainWindow::setWeatherText);
+    QObject::connect(&weather, &WeatherService::weatherVisibleChanged, &window, &MainWindow::setWeatherVisible);
+    QObject::connect(&weather, &WeatherService::menuCheckedChanged, &window,
+                     [&window](bool on) { window.setMarked(MenuItem::ShowWeather, on); });
 
     XdgAutostart autostart;
     QtScreenPixel screenPixel;

@@ -83,6 +83,7 @@ void MainWindow::buildMenu()
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("菜单"));
     struct Item {
+        MenuItem id;
         const char16_t *caption;
         bool check;
         std::function<void()> run;
@@ -93,30 +94,32 @@ void MainWindow::buildMenu()
                 (m_hooks.*member)();
         };
     };
+    constexpr MenuItem separator = MenuItem::Count;
     const Item items[] = {
-        {u"设置", false, hook(&Hooks::openSettings)},
-        {nullptr, false, {}},
-        {u"隐藏", false, [this] { hide(); }},
-        {u"置顶显示", true, [this] { toggleAlwaysOnTop(); }},
-        {u"穿透鼠标", true, [this] { toggleClickThrough(); }},
-        {u"背景透明", true, [this] { toggleBackgroundTransparency(); }},
-        {nullptr, false, {}},
-        {u"点击时间报时", true, hook(&Hooks::toggleClickToSpeak)},
-        {u"整点报时(默认)", false, {}}, // the hourly chime cannot be switched off
-        {u"半点报时", true, hook(&Hooks::toggleHalfHourChime)},
-        {u"关闭闹钟", false, hook(&Hooks::stopAlarm)},
-        {nullptr, false, {}},
-        {u"显示天气", true, hook(&Hooks::toggleWeather)},
-        {u"刷新天气", false, hook(&Hooks::refreshWeather)},
-        {nullptr, false, {}},
-        {u"退出", false, [this] { exitProgram(); }},
+        {MenuItem::Settings, u"设置", false, hook(&Hooks::openSettings)},
+        {separator, nullptr, false, {}},
+        {MenuItem::Hide, u"隐藏", false, [this] { hide(); }},
+        {MenuItem::AlwaysOnTop, u"置顶显示", true, [this] { toggleAlwaysOnTop(); }},
+        {MenuItem::ClickThrough, u"穿透鼠标", true, [this] { toggleClickThrough(); }},
+        {MenuItem::BackgroundTransparent, u"背景透明", true, [this] { toggleBackgroundTransparency(); }},
+        {separator, nullptr, false, {}},
+        {MenuItem::ClickToSpeak, u"点击时间报时", true, hook(&Hooks::toggleClickToSpeak)},
+        {MenuItem::HourChime, u"整点报时(默认)", false, {}}, // the hourly chime cannot be switched off
+        {MenuItem::HalfHourChime, u"半点报时", true, hook(&Hooks::toggleHalfHourChime)},
+        {MenuItem::StopAlarm, u"关闭闹钟", false, hook(&Hooks::stopAlarm)},
+        {separator, nullptr, false, {}},
+        {MenuItem::ShowWeather, u"显示天气", true, hook(&Hooks::toggleWeather)},
+        {MenuItem::RefreshWeather, u"刷新天气", false, hook(&Hooks::refreshWeather)},
+        {separator, nullptr, false, {}},
+        {MenuItem::Exit, u"退出", false, [this] { exitProgram(); }},
     };
     for (const Item &it : items) {
-        if (!it.caption) {
+        if (it.id == separator) {
             m_menu->addSeparator();
             continue;
         }
         QAction *a = m_menu->addAction(QString::fromUtf16(it.caption));
+        m_menuItems[size_t(it.id)] = a;
         a->setObjectName(a->text());
         a->setCheckable(it.check);
         const bool check = it.check;
@@ -130,19 +133,23 @@ void MainWindow::buildMenu()
     }
 }
 
-QAction *MainWindow::menuAction(const QString &caption) const
-{
-    for (QAction *a : m_menu->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
-
 void MainWindow::syncMarks()
 {
-    menuAction(QStringLiteral("置顶显示"))->setChecked(m_modes.alwaysOnTopMark());
-    menuAction(QStringLiteral("穿透鼠标"))->setChecked(m_modes.clickThroughMark());
-    menuAction(QStringLiteral("背景透明"))->setChecked(m_modes.backgroundTransparentMark());
+    setMarked(MenuItem::AlwaysOnTop, m_modes.alwaysOnTopMark());
+    setMarked(MenuItem::ClickThrough, m_modes.clickThroughMark());
+    setMarked(MenuItem::BackgroundTransparent, m_modes.backgroundTransparentMark());
+}
+
+void MainWindow::setWeatherText(const QString &text)
+{
+    element(Element::Weather)->setText(text);
+    updateColourKeyMask();
+}
+
+void MainWindow::setWeatherVisible(bool on)
+{
+    element(Element::Weather)->setVisible(on);
+    updateColourKeyMask();
 }
 
 void MainWindow::startTick()

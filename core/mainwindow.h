@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <map>
 
@@ -23,6 +24,23 @@ class Clock;
 class ClockFaceElement;
 class Dialogs;
 class TrayIcon;
+
+// The pop-up menu's items, in menu order; captions are the window's business.
+enum class MenuItem {
+    Settings,
+    Hide,
+    AlwaysOnTop,
+    ClickThrough,
+    BackgroundTransparent,
+    ClickToSpeak,
+    HourChime,
+    HalfHourChime,
+    StopAlarm,
+    ShowWeather,
+    RefreshWeather,
+    Exit,
+    Count
+};
 
 class MainWindow : public QWidget, public ClockWindowView {
     Q_OBJECT
@@ -47,8 +65,12 @@ public:
 
     ClockFaceElement *element(Element e) const;
     QMenu *menu() const { return m_menu; }
-    // A menu item by its caption, for the check marks the subsystems keep.
-    QAction *menuAction(const QString &caption) const;
+    QAction *menuAction(MenuItem item) const { return m_menuItems[size_t(item)]; }
+    // The check mark of an item whose state a subsystem keeps (chimes, weather).
+    void setMarked(MenuItem item, bool on) { menuAction(item)->setChecked(on); }
+    // The weather line, which the colour key's outline follows.
+    void setWeatherText(const QString &text);
+    void setWeatherVisible(bool on);
     AppearanceModes &modes() { return m_modes; }
     const ConfigFile &config() const { return m_config; }
     Hooks &hooks() { return m_hooks; }
@@ -128,6 +150,7 @@ private:
     AppearanceModes m_modes;
     std::map<Element, ClockFaceElement *> m_elements;
     QMenu *m_menu = nullptr;
+    std::array<QAction *, size_t(MenuItem::Count)> m_menuItems{};
     QTimer m_tick;
     int m_shape = 0;
     int m_backgroundBgr = 0;

@@ -87,8 +87,8 @@ private Q_SLOTS:
         QVERIFY(!r.el(Element::Weather)->font().bold());
         QCOMPARE(r.el(Element::Time)->size(), QSize(288, 72)); // design size stays
         QVERIFY(r.el(Element::Weather)->isHidden());
-        QVERIFY(r.w->menuAction(QStringLiteral("置顶显示"))->isChecked());
-        QVERIFY(!r.w->menuAction(QStringLiteral("穿透鼠标"))->isChecked());
+        QVERIFY(r.w->menuAction(MenuItem::AlwaysOnTop)->isChecked());
+        QVERIFY(!r.w->menuAction(MenuItem::ClickThrough)->isChecked());
         QVERIFY(r.tray.shown);
         QCOMPARE(r.tray.tip, QStringLiteral("语音报时"));
         QCOMPARE(r.tray.iconSize, QSize(128, 128));
@@ -147,27 +147,33 @@ private Q_SLOTS:
         QCOMPARE(items, (QStringList{"设置", "-", "隐藏", "置顶显示", "穿透鼠标", "背景透明", "-", "点击时间报时",
                                      "整点报时(默认)", "半点报时", "关闭闹钟", "-", "显示天气", "刷新天气", "-", "退出"}));
         QCOMPARE(checkable, (QStringList{"置顶显示", "穿透鼠标", "背景透明", "点击时间报时", "半点报时", "显示天气"}));
+        // The typed handles name the same items, in menu order.
+        QStringList handled;
+        for (int i = 0; i < int(MenuItem::Count); ++i)
+            handled << r.w->menuAction(MenuItem(i))->text();
+        items.removeAll(QStringLiteral("-"));
+        QCOMPARE(handled, items);
         for (QAction *a : r.w->menu()->actions())
             QVERIFY(a->isEnabled() && !a->isChecked());
-        r.w->menuAction(QStringLiteral("整点报时(默认)"))->trigger();
-        r.w->menuAction(QStringLiteral("设置"))->trigger();
-        r.w->menuAction(QStringLiteral("半点报时"))->trigger();
+        r.w->menuAction(MenuItem::HourChime)->trigger();
+        r.w->menuAction(MenuItem::Settings)->trigger();
+        r.w->menuAction(MenuItem::HalfHourChime)->trigger();
         QCOMPARE(r.hookCalls, (QStringList{"settings", "halfHour"}));
         // The owner of a mode sets its mark; a trigger alone does not.
-        QVERIFY(!r.w->menuAction(QStringLiteral("半点报时"))->isChecked());
+        QVERIFY(!r.w->menuAction(MenuItem::HalfHourChime)->isChecked());
     }
 
     void togglesFlipMarkStateAndKey_data()
     {
-        QTest::addColumn<QString>("item");
+        QTest::addColumn<MenuItem>("item");
         QTest::addColumn<QString>("key");
-        QTest::newRow("always on top") << "置顶显示" << "开启置顶";
-        QTest::newRow("click-through") << "穿透鼠标" << "穿透鼠标";
-        QTest::newRow("background transparency") << "背景透明" << "背景透明";
+        QTest::newRow("always on top") << MenuItem::AlwaysOnTop << "开启置顶";
+        QTest::newRow("click-through") << MenuItem::ClickThrough << "穿透鼠标";
+        QTest::newRow("background transparency") << MenuItem::BackgroundTransparent << "背景透明";
     }
     void togglesFlipMarkStateAndKey()
     {
-        QFETCH(QString, item);
+        QFETCH(MenuItem, item);
         QFETCH(QString, key);
         Rig r(path());
         r.w->show();
@@ -177,11 +183,11 @@ private Q_SLOTS:
         QCOMPARE(a->isChecked(), !before);
         QCOMPARE(r.config.text(key), before ? QStringLiteral("关") : QStringLiteral("开"));
         const LayeredState &s = r.w->modes().state();
-        if (item == QStringLiteral("穿透鼠标"))
+        if (item == MenuItem::ClickThrough)
             QCOMPARE(s.clickThrough, a->isChecked());
-        if (item == QStringLiteral("置顶显示"))
+        if (item == MenuItem::AlwaysOnTop)
             QCOMPARE(s.alwaysOnTop, a->isChecked());
-        if (item == QStringLiteral("背景透明")) {
+        if (item == MenuItem::BackgroundTransparent) {
             QCOMPARE(s.kind, LayeredState::Kind::ColourKey);
             QCOMPARE(r.w->windowOpacity(), 1.0);
             QVERIFY(!r.w->mask().isEmpty());
@@ -281,7 +287,7 @@ private Q_SLOTS:
         r.tray.send(TrayIcon::RightUp);
         QTRY_VERIFY(r.w->menu()->isVisible());
         r.w->menu()->hide();
-        r.w->menuAction(QStringLiteral("隐藏"))->trigger();
+        r.w->menuAction(MenuItem::Hide)->trigger();
         QVERIFY(!r.w->isVisible());
     }
 

@@ -33,16 +33,10 @@ using namespace hv;
 
 namespace {
 
-// A stand-in for the alarm subsystem's page, with the controls the load fills by name.
+// A stand-in for the alarm subsystem's page, which fills itself.
 QWidget *timedStandIn()
 {
-    auto *page = new QWidget;
-    named(new QLineEdit(page), QStringLiteral("闹钟时间编辑框"));
-    named(new QLineEdit(page), QStringLiteral("定时关机时间编辑框"));
-    named(new QLineEdit(page), QStringLiteral("编辑框_铃声路径"));
-    named(new QPlainTextEdit(page), QStringLiteral("编辑框_闹钟提示信息"));
-    named(new QTimer(page), QStringLiteral("时钟3"));
-    return page;
+    return new QWidget;
 }
 
 // Every key of the default file, in its order.
@@ -143,8 +137,6 @@ private Q_SLOTS:
     void loadMissingValues();
     void loadMemoLineBreaks_data();
     void loadMemoLineBreaks();
-    void loadTimedPage_data();
-    void loadTimedPage();
     void savesWriteExactlyTheirKeys_data();
     void savesWriteExactlyTheirKeys();
     void generalSaveApplies_data();
@@ -317,40 +309,9 @@ void SettingsWindowTest::loadMemoLineBreaks()
     QFETCH(QString, shown);
     Fixture f([&](const ConfigFile &c) {
         c.write(key::Memo, stored);
-        c.write(key::AlarmMessage, stored);
     });
     auto w = f.open(timedStandIn());
     QCOMPARE(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框_备忘录"))->toPlainText(), shown);
-    QCOMPARE(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框_闹钟提示信息"))->toPlainText(), shown);
-}
-
-void SettingsWindowTest::loadTimedPage_data()
-{
-    QTest::addColumn<QDateTime>("now");
-    QTest::addColumn<QString>("alarm");
-    QTest::addColumn<QString>("shutdown");
-    const QDate d(2020, 4, 6);
-    QTest::newRow("noon") << QDateTime(d, QTime(12, 0, 0)) << "2020年4月6日12时5分" << "2020年4月6日12时10分";
-    QTest::newRow("seconds") << QDateTime(d, QTime(12, 0, 30)) << "2020年4月6日12时5分30秒"
-                             << "2020年4月6日12时10分30秒";
-    QTest::newRow("to midnight") << QDateTime(d, QTime(23, 55, 0)) << "2020年4月7日" << "2020年4月7日0时5分";
-    QTest::newRow("full hour") << QDateTime(d, QTime(6, 50, 0)) << "2020年4月6日6时55分" << "2020年4月6日7时";
-}
-
-void SettingsWindowTest::loadTimedPage()
-{
-    QFETCH(QDateTime, now);
-    QFETCH(QString, alarm);
-    QFETCH(QString, shutdown);
-    Fixture f;
-    f.clock.set(now);
-    auto w = f.open(timedStandIn());
-    QCOMPARE(box(w.get(), QStringLiteral("闹钟时间编辑框"))->text(), alarm);
-    QCOMPARE(box(w.get(), QStringLiteral("定时关机时间编辑框"))->text(), shutdown);
-    QCOMPARE(box(w.get(), QStringLiteral("编辑框_铃声路径"))->text(), QStringLiteral("打开铃声地址（默认布谷声+立即报时）.."));
-    QTimer *watch = find<QTimer>(w.get(), QStringLiteral("时钟3"));
-    QVERIFY(watch->isActive());
-    QCOMPARE(watch->interval(), 1000);
 }
 
 void SettingsWindowTest::savesWriteExactlyTheirKeys_data()
@@ -780,7 +741,7 @@ void SettingsWindowTest::openFromTheMenu()
         return new SettingsWindow(f.context(), timedStandIn());
     });
     f.main->hooks().openSettings = [&] { opener.open(); };
-    QAction *item = f.main->menuAction(QStringLiteral("设置"));
+    QAction *item = f.main->menuAction(MenuItem::Settings);
     item->trigger();
     QCOMPARE(created, 1);
     QPointer<SettingsWindow> first = opener.window();
