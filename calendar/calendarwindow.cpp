@@ -185,14 +185,7 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *event)
     } else if (w == m_previousMonthArea) {
         previousMonth();
     } else if (m_dragAreas.contains(w)) {
-        // The window follows the pointer until the button is released. The offset comes from the
-        // press itself, not from where Qt last thought the window was.
-        m_dragOffset = w->mapTo(this, me->position().toPoint());
-        const QPoint origin = me->globalPosition().toPoint() - m_dragOffset;
-        if (pos() != origin)
-            move(origin);
-        m_dragging = true;
-        grabMouse();
+        m_drag.start(this, me->globalPosition().toPoint(), w->mapTo(this, me->position().toPoint()));
     } else {
         return QWidget::eventFilter(watched, event);
     }
@@ -201,16 +194,12 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CalendarWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    m_drag.follow(this, event);
 }
 
 void CalendarWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_dragging && event->button() == Qt::LeftButton) {
-        m_dragging = false;
-        releaseMouse();
-    }
+    m_drag.finish(this, event);
 }
 
 } // namespace hv

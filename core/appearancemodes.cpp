@@ -15,6 +15,21 @@ void AppearanceModes::applyWindowTransparency(int alpha, bool clickThrough)
     changed();
 }
 
+bool AppearanceModes::opacitySaved(int alpha)
+{
+    applyWindowTransparency(alpha, m_config.isOn(key::ClickThrough));
+    const bool keyed = m_config.isOn(key::BackgroundTransparent);
+    if (keyed)
+        applyColourKey();
+    return keyed;
+}
+
+void AppearanceModes::coloursSaved()
+{
+    if (m_config.isOn(key::BackgroundTransparent))
+        applyColourKey();
+}
+
 void AppearanceModes::applyColourKey()
 {
     m_state.kind = LayeredState::Kind::ColourKey;

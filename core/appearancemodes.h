@@ -30,6 +30,12 @@ public:
     // The background colour becomes fully transparent; a constant alpha no longer applies.
     void applyColourKey();
 
+    // A new opacity was saved: it applies with the stored click-through, and the colour key
+    // comes back over it when on. True when the colour key hides the new opacity.
+    bool opacitySaved(int alpha);
+    // New colours were saved: the colour key follows the background colour.
+    void coloursSaved();
+
     void toggleAlwaysOnTop();
     void toggleClickThrough();
     void toggleBackgroundTransparency();

@@ -1,5 +1,7 @@
 #include "core/mainwindow.h"
 
+#include "core/textutil.h"
+
 #include "core/clockfaceelement.h"
 #include "core/named.h"
 #include "core/platform/clock.h"
@@ -200,8 +202,7 @@ void MainWindow::refreshClockFace()
     element(Element::Date)->setText(QStringLiteral("%1-%2-%3").arg(p.year).arg(p.month).arg(p.day));
     if (m_hooks.weekdayName)
         element(Element::Weekday)->setText(QStringLiteral("星期") + m_hooks.weekdayName(p.weekday));
-    QString shownMemo = memo;
-    element(Element::Memo)->setText(shownMemo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    element(Element::Memo)->setText(lfBreaks(memo));
     if (m_hooks.lunarText)
         element(Element::Lunar)->setText(m_hooks.lunarText(now));
 }
@@ -503,7 +504,7 @@ void MainWindow::moveEvent(QMoveEvent *event)
 {
     // A move reported by the window system may carry a place the window manager changes again
     // without telling the window (seen while it takes the window on); ask once things settle.
-    if (event->spontaneous() && !m_manualDrag)
+    if (event->spontaneous() && !m_drag.active())
         QTimer::singleShot(300, this, &MainWindow::syncRealPosition);
     if (m_hooks.moved)
         m_hooks.moved(frameGeometry());
@@ -511,7 +512,7 @@ void MainWindow::moveEvent(QMoveEvent *event)
 
 void MainWindow::syncRealPosition()
 {
-    if (m_manualDrag)
+    if (m_drag.active())
         return;
     if (const auto real = realWindowPosition(this); real && *real != pos())
         move(*real);
@@ -538,20 +539,7 @@ void MainWindow::popUpMenu(const QPoint &globalPos)
 void MainWindow::dragWindow(const QPoint &globalPressPos, const QPoint &windowPressPos)
 {
     Q_EMIT dragStarted();
-    // The press itself says where the window really is, should Qt's idea of it still be stale.
-    // The move is done here: Qt 6.4's system move lands the window far from the pointer whenever
-    // that idea is off.
-    if (windowManagerMovesWindows()) {
-        if (QWindow *w = windowHandle())
-            w->startSystemMove();
-        return;
-    }
-    const QPoint origin = globalPressPos - windowPressPos;
-    if (pos() != origin)
-        move(origin);
-    m_manualDrag = true;
-    m_dragOffset = windowPressPos;
-    grabMouse();
+    m_drag.start(this, globalPressPos, windowPressPos);
 }
 
 void MainWindow::leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos)
@@ -603,17 +591,13 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_manualDrag)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    m_drag.follow(this, event);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_manualDrag && event->button() == Qt::LeftButton) {
-        m_manualDrag = false;
-        releaseMouse();
+    if (m_drag.finish(this, event))
         return;
-    }
     if (event->button() == Qt::RightButton)
         popUpMenu(event->globalPosition().toPoint());
 }

@@ -5,6 +5,7 @@
 #include "core/configfile.h"
 #include "core/platform/windowshape.h"
 #include "core/startup.h"
+#include "core/windowdrag.h"
 
 #include <QDateTime>
 #include <QPixmap>
@@ -155,8 +156,7 @@ private:
     int m_shape = 0;
     int m_backgroundBgr = 0;
     QPixmap m_picture;
-    QPoint m_dragOffset;
-    bool m_manualDrag = false;
+    WindowDrag m_drag;
     bool m_inShapeMask = false;
     std::optional<WindowShape> m_appliedShape; // what the window system was last given
     WId m_shapedWinId = 0;

@@ -21,6 +21,11 @@ int digitValue(QChar c)
 bool isSign(QChar c, char16_t ascii, char16_t wide) { return c.unicode() == ascii || c.unicode() == wide; }
 } // namespace
 
+QString lfBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 bool isBlank(QChar c)
 {
     const char16_t u = c.unicode();

@@ -16,6 +16,8 @@ QString numberText(double value);
 // Removes the blanks of an INI line, ASCII spaces and tabs, at both ends. The full-width
 // blank U+3000 is text: a memo indented with it keeps its indent.
 QString trimBlanks(const QString &text);
+// Line breaks as a Qt text control and the clock face expect them: the file's CR LF as LF.
+QString lfBreaks(QString text);
 // Blanks before a number: ASCII space, tab, CR, LF and U+3000.
 bool isBlank(QChar c);
 

@@ -268,9 +268,7 @@ void AppearancePage::saveColours()
         applyColour(rows()[size_t(i)], bgr);
         m_c.config.write(rows()[size_t(i)].key(), QString::number(bgr));
     }
-    // The colour key follows the background colour, so it must be set again.
-    if (m_c.config.isOn(key::BackgroundTransparent))
-        m_c.main.modes().applyColourKey();
+    m_c.main.modes().coloursSaved();
 }
 
 void AppearancePage::openPicture()

@@ -206,11 +206,8 @@ void WindowPage::saveOpacity()
     const QString text = m_opacity->currentText();
     const int alpha = toInt(text);
     m_c.config.write(key::Opacity, text);
-    m_c.main.modes().applyWindowTransparency(alpha, m_c.config.isOn(key::ClickThrough));
-    if (m_c.config.isOn(key::BackgroundTransparent)) {
-        m_c.main.modes().applyColourKey();
+    if (m_c.main.modes().opacitySaved(alpha))
         m_c.dialogs.message(QStringLiteral("现在已选择背景透明无法体现出来"));
-    }
 }
 
 } // namespace hv

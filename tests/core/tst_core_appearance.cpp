@@ -77,14 +77,10 @@ private Q_SLOTS:
                 m.toggleBackgroundTransparency();
             else if (op == QLatin1String("top"))
                 m.toggleAlwaysOnTop();
-            else if (op.startsWith(QLatin1String("save:"))) {
-                m.applyWindowTransparency(op.mid(5).toInt(), config.isOn(key::ClickThrough));
-                if (config.isOn(key::BackgroundTransparent))
-                    m.applyColourKey();
-            } else if (op == QLatin1String("colour")) {
-                if (config.isOn(key::BackgroundTransparent))
-                    m.applyColourKey();
-            }
+            else if (op.startsWith(QLatin1String("save:")))
+                QCOMPARE(m.opacitySaved(op.mid(5).toInt()), config.isOn(key::BackgroundTransparent));
+            else if (op == QLatin1String("colour"))
+                m.coloursSaved();
         }
         QCOMPARE(m.state().kind, kind);
         if (kind == Kind::Alpha)
