@@ -26,8 +26,7 @@ QDateTime wholeSecond(const QDateTime &t)
 
 AlarmWatcher::AlarmWatcher(const ConfigFile &config, const Clock &clock, Dialogs &dialogs, PowerOff &power,
                            AlarmSound sound, QObject *parent)
-    : QObject(parent), m_config(config), m_clock(clock), m_dialogs(dialogs), m_power(power),
-      m_sound(std::move(sound))
+    : QObject(parent), m_config(config), m_clock(clock), m_dialogs(dialogs), m_power(power), m_sound(std::move(sound))
 {
 }
 

@@ -19,10 +19,10 @@ class PowerOff;
 
 // The sound the alarm makes, supplied by the voice side. Unset members do nothing.
 struct AlarmSound {
-    std::function<void()> playCuckoo;            // the cuckoo clip once; returns at once
-    std::function<void()> speakTime;             // the spoken time, not waited for
+    std::function<void()> playCuckoo;             // the cuckoo clip once; returns at once
+    std::function<void()> speakTime;              // the spoken time, not waited for
     std::function<bool(const QString &)> loopMp3; // repeats the file until stopSound
-    std::function<void()> stopSound;             // ends the loop and the clip player
+    std::function<void()> stopSound;              // ends the loop and the clip player
     // A pause that keeps events flowing; unset uses a local event loop.
     std::function<void(int ms)> waitPumping;
     std::function<void()> prepare; // readies the device for a sound due within seconds
@@ -35,8 +35,8 @@ public:
     // The device is readied this long before the alarm, so the ring starts on time.
     static constexpr int prepareLeadSeconds = 3;
 
-    AlarmWatcher(const ConfigFile &config, const Clock &clock, Dialogs &dialogs, PowerOff &power,
-                 AlarmSound sound = {}, QObject *parent = nullptr);
+    AlarmWatcher(const ConfigFile &config, const Clock &clock, Dialogs &dialogs, PowerOff &power, AlarmSound sound = {},
+                 QObject *parent = nullptr);
 
     AlarmSound &sound() { return m_sound; }
 

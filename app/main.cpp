@@ -16,8 +16,8 @@
 #include "core/platform/linux/logindpoweroff.h"
 #include "core/platform/linux/qtdialogs.h"
 #include "core/platform/linux/qtscreenpixel.h"
-#include "core/platform/linux/sdlaudiooutput.h"
 #include "core/platform/linux/qttrayicon.h"
+#include "core/platform/linux/sdlaudiooutput.h"
 #include "core/platform/linux/systemclock.h"
 #include "core/platform/linux/xdgautostart.h"
 #include "core/platform/settingslocation.h"
@@ -85,9 +85,12 @@ static int runClock(int argc, char **argv)
     SoundBank bank(QFileInfo(config.path()).absolutePath() + QStringLiteral("/voice"));
     TimeAnnouncer announcer(clock, bank, audio);
     LogindPowerOff powerOff;
-    AlarmSound alarmSound{[&] { audio.playClip(bank.clip(SoundBank::CuckooClip)); }, [&] { announcer.startAnnouncement(); },
-                          [&](const QString &mp3) { return audio.playLoop(mp3); }, [&] { audio.stop(); },
-                          [](int ms) { TimeAnnouncer::waitPumping(ms); }, [&] { audio.prepare(); }};
+    AlarmSound alarmSound{[&] { audio.playClip(bank.clip(SoundBank::CuckooClip)); },
+                          [&] { announcer.startAnnouncement(); },
+                          [&](const QString &mp3) { return audio.playLoop(mp3); },
+                          [&] { audio.stop(); },
+                          [](int ms) { TimeAnnouncer::waitPumping(ms); },
+                          [&] { audio.prepare(); }};
     AlarmWatcher alarm(config, clock, dialogs, powerOff, alarmSound);
 
     MainWindow *clockWindow = nullptr; // the marks are set only once the window exists
@@ -134,9 +137,8 @@ static int runClock(int argc, char **argv)
                                           screenPixel,
                                           [](const QString &city) { return !CityTable::lookupCity(city).isEmpty(); },
                                           [&weather] { weather.showWeather(); }};
-    SettingsOpener settings([&] {
-        return new SettingsWindow(settingsContext, new TimedPage(alarm, config, dialogs, clock));
-    });
+    SettingsOpener settings(
+        [&] { return new SettingsWindow(settingsContext, new TimedPage(alarm, config, dialogs, clock)); });
     window.hooks().openSettings = [&] { settings.open(); };
     // Qt's frame margins of the frameless clock can be garbage on X11; its geometry is its frame.
     CalendarOpener calendar(clock);

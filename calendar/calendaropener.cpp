@@ -1,14 +1,12 @@
 #include "calendar/calendaropener.h"
 
-#include "core/bringtofront.h"
 #include "calendar/calendarwindow.h"
+#include "core/bringtofront.h"
 #include "core/calendarplace.h"
 
 namespace hv {
 
-CalendarOpener::CalendarOpener(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
-{
-}
+CalendarOpener::CalendarOpener(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
 
 CalendarOpener::~CalendarOpener()
 {

@@ -12,8 +12,8 @@ class ConfigFile;
 struct LayeredState {
     enum class Kind { None, Alpha, ColourKey };
     Kind kind = Kind::None;
-    int alpha = 255;            // meaningful for Kind::Alpha
-    bool clickThrough = false;  // clicks fall through to the windows beneath
+    int alpha = 255;           // meaningful for Kind::Alpha
+    bool clickThrough = false; // clicks fall through to the windows beneath
     bool alwaysOnTop = false;
     bool operator==(const LayeredState &) const = default;
 };

@@ -19,8 +19,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStyleHints>
 #include <QWindow>
 
@@ -37,8 +37,8 @@ QString twoDigits(int v)
 } // namespace
 
 MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &tray, Hooks hooks)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_config(config), m_clock(clock),
-      m_tray(tray), m_hooks(std::move(hooks)), m_modes(config)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_config(config), m_clock(clock), m_tray(tray),
+      m_hooks(std::move(hooks)), m_modes(config)
 {
     named(this, QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("语音报时"));

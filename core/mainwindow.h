@@ -50,9 +50,9 @@ public:
         std::function<QString(int weekday)> weekdayName; // 1 = Sunday
         std::function<QString(const QDateTime &)> lunarText;
         std::function<void(const QDateTime &)> everySecond; // after the face is refreshed
-        std::function<bool()> timePressed;                    // true: handled, false: drag
+        std::function<bool()> timePressed;                  // true: handled, false: drag
         std::function<void()> lunarPressed;
-        std::function<void(const QRect &)> moved;           // the window's new frame
+        std::function<void(const QRect &)> moved; // the window's new frame
         std::function<void()> openSettings;
         std::function<void()> toggleClickToSpeak;
         std::function<void()> toggleHalfHourChime;

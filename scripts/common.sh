@@ -21,7 +21,7 @@ TEST_PACKAGES=(
   dbus at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
   pulseaudio pulseaudio-utils faketime python3-dbusmock
   espeak-ng sox libmp3lame0
-  desktop-file-utils appstream dpkg-dev lintian
+  desktop-file-utils appstream dpkg-dev lintian clang-format
   weston xwayland qt6-wayland
   x11-apps libxcb-damage0-dev stress-ng
 )

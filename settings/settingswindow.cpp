@@ -53,10 +53,9 @@ SettingsWindow::SettingsWindow(const SettingsContext &context, QWidget *timedPag
 
     // The pages were laid out in tab-control coordinates; Qt puts them below the tab bar.
     const QPoint origin = m_pages->pageOrigin();
-    for (QWidget *page : {static_cast<QWidget *>(m_appearance), static_cast<QWidget *>(m_window),
-                          static_cast<QWidget *>(m_element), static_cast<QWidget *>(m_about),
-                          static_cast<QWidget *>(m_memo)})
-    {
+    for (QWidget *page :
+         {static_cast<QWidget *>(m_appearance), static_cast<QWidget *>(m_window), static_cast<QWidget *>(m_element),
+          static_cast<QWidget *>(m_about), static_cast<QWidget *>(m_memo)}) {
         for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             w->move(w->pos() - origin);
         orderTabsByLayout(page);

@@ -101,7 +101,7 @@ bool ChimeScheduler::isQuiet(QTime moment)
         if (stored != QStringLiteral("-") && stored != m_reportedQuietText) {
             m_reportedQuietText = stored;
             qCWarning(lcChime).noquote() << QStringLiteral("quiet hours \"%1\" are not two different HH:MM times; "
-                                                         "the clock speaks at every hour")
+                                                           "the clock speaks at every hour")
                                                 .arg(stored);
         }
         return false;

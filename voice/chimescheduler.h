@@ -22,8 +22,8 @@ public:
         std::function<void(bool)> clickToSpeak;  // check mark of "点击时间报时"
     };
 
-    ChimeScheduler(const ConfigFile &config, const SoundBank &bank, AudioOutput &audio,
-                   TimeAnnouncer &announcer, Marks marks = {});
+    ChimeScheduler(const ConfigFile &config, const SoundBank &bank, AudioOutput &audio, TimeAnnouncer &announcer,
+                   Marks marks = {});
 
     // Called once per second by the clock's tick with the time it shows and the monotonic
     // clock's reading. Seconds a tick missed are caught up by SecondCatchUp's rule.

@@ -71,10 +71,7 @@ struct Rig {
         }
         clock.set(end);
     }
-    void runUntil(const QDateTime &end)
-    {
-        pump(int(clock.now().msecsTo(end)));
-    }
+    void runUntil(const QDateTime &end) { pump(int(clock.now().msecsTo(end))); }
     // The user closes the box after holding it open for a while.
     void holdBoxOpen(int ms)
     {
@@ -388,8 +385,7 @@ void AlarmWatcherTest::shutdownFiresOnce_data()
     QTest::addColumn<QList<QDateTime>>("ticks");
     QTest::newRow("on time") << QList<QDateTime>{at(7, 30, 4, 2), at(7, 30, 5, 2), at(7, 30, 6, 2)};
     QTest::newRow("late tick in the same second") << QList<QDateTime>{at(7, 30, 4, 2), at(7, 30, 5, 800)};
-    QTest::newRow("stall over the second")
-        << QList<QDateTime>{at(7, 30, 4, 2), at(7, 30, 8, 2), at(7, 30, 9, 2)};
+    QTest::newRow("stall over the second") << QList<QDateTime>{at(7, 30, 4, 2), at(7, 30, 8, 2), at(7, 30, 9, 2)};
     QTest::newRow("clock set back over it")
         << QList<QDateTime>{at(7, 30, 5, 2), at(7, 30, 6, 2), at(7, 30, 3, 2), at(7, 30, 4, 2), at(7, 30, 5, 2)};
     QTest::newRow("two ticks in one second") << QList<QDateTime>{at(7, 30, 5, 2), at(7, 30, 5, 600)};

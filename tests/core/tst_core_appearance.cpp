@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(fold[1], (Point{0, 22}));
         QCOMPARE(fold[3], (Point{400, 110}));
         QCOMPARE(mulDiv(6553, 399, 32767), 80); // 79.8 rounds up
-        QCOMPARE(mulDiv(-5, 1, 2), -3);        // half away from zero
+        QCOMPARE(mulDiv(-5, 1, 2), -3);         // half away from zero
         QCOMPARE(mulDiv(5, 1, 2), 3);
         QCOMPARE(mulDiv(1, 1, 0), -1);
     }

@@ -11,9 +11,9 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStyleHints>
-#include <limits>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 using namespace hv;
 
@@ -144,8 +144,9 @@ private Q_SLOTS:
             if (a->isCheckable())
                 checkable << a->text();
         }
-        QCOMPARE(items, (QStringList{"设置", "-", "隐藏", "置顶显示", "穿透鼠标", "背景透明", "-", "点击时间报时",
-                                     "整点报时(默认)", "半点报时", "关闭闹钟", "-", "显示天气", "刷新天气", "-", "退出"}));
+        QCOMPARE(items,
+                 (QStringList{"设置", "-", "隐藏", "置顶显示", "穿透鼠标", "背景透明", "-", "点击时间报时",
+                              "整点报时(默认)", "半点报时", "关闭闹钟", "-", "显示天气", "刷新天气", "-", "退出"}));
         QCOMPARE(checkable, (QStringList{"置顶显示", "穿透鼠标", "背景透明", "点击时间报时", "半点报时", "显示天气"}));
         // The typed handles name the same items, in menu order.
         QStringList handled;
@@ -333,9 +334,8 @@ private Q_SLOTS:
         r.w->tick();
         const QRect g = r.w->geometry();
         QCOMPARE(g.size(), QSize(400, 110));
-        QVERIFY2(g.right() > g.left() && g.bottom() > g.top(), qPrintable(QStringLiteral("%1,%2 %3,%4")
-                                                                         .arg(g.left()).arg(g.top())
-                                                                         .arg(g.right()).arg(g.bottom())));
+        QVERIFY2(g.right() > g.left() && g.bottom() > g.top(),
+                 qPrintable(QStringLiteral("%1,%2 %3,%4").arg(g.left()).arg(g.top()).arg(g.right()).arg(g.bottom())));
         QCOMPARE(g.left() > 0, x > 0);
         QCOMPARE(g.top() > 0, y > 0);
         if (shape != 0 && !colourKey)
@@ -419,10 +419,10 @@ private Q_SLOTS:
         r.w->setSize(400, 110);
         r.w->setShape(19);
         const QRegion fold = r.w->mask();
-        QVERIFY(!fold.contains(QPoint(2, 2)));   // the cut corner
+        QVERIFY(!fold.contains(QPoint(2, 2))); // the cut corner
         QVERIFY(!fold.contains(QPoint(60, 3)));
-        QVERIFY(fold.contains(QPoint(90, 3)));   // past (80, 0)
-        QVERIFY(fold.contains(QPoint(2, 30)));   // below (0, 22)
+        QVERIFY(fold.contains(QPoint(90, 3))); // past (80, 0)
+        QVERIFY(fold.contains(QPoint(2, 30))); // below (0, 22)
         QVERIFY(fold.contains(QPoint(399, 0)));
         r.w->setShape(2);
         const QRegion round = r.w->mask();

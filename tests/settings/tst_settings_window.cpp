@@ -77,7 +77,12 @@ struct Fixture {
     }
     SettingsContext context()
     {
-        return {*main,     config, clock, dialogs, autostart, pixel,
+        return {*main,
+                config,
+                clock,
+                dialogs,
+                autostart,
+                pixel,
                 [this](const QString &city) {
                     cityLookups << city;
                     return cityFound;
@@ -97,18 +102,29 @@ struct Fixture {
     }
 };
 
-template <class T>
-T *find(QWidget *w, const QString &name)
+template <class T> T *find(QWidget *w, const QString &name)
 {
     T *c = w->findChild<T *>(name);
     if (!c)
         qFatal("no control %s", qPrintable(name));
     return c;
 }
-QLineEdit *box(QWidget *w, const QString &name) { return find<QLineEdit>(w, name); }
-QSlider *slider(QWidget *w, const QString &name) { return find<QSlider>(w, name); }
-void click(QWidget *w, const QString &name) { find<QAbstractButton>(w, name)->click(); }
-int picker(QWidget *w, const QString &name) { return find<ColourPicker>(w, name)->colour(); }
+QLineEdit *box(QWidget *w, const QString &name)
+{
+    return find<QLineEdit>(w, name);
+}
+QSlider *slider(QWidget *w, const QString &name)
+{
+    return find<QSlider>(w, name);
+}
+void click(QWidget *w, const QString &name)
+{
+    find<QAbstractButton>(w, name)->click();
+}
+int picker(QWidget *w, const QString &name)
+{
+    return find<ColourPicker>(w, name)->colour();
+}
 
 QStringList changedKeys(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
 {
@@ -185,10 +201,9 @@ void SettingsWindowTest::layout()
         QRect rect;
     };
     const Place places[] = {
-        {u"常规保存", {268, 254, 120, 29}},  {u"分组框7", {191, 26, 195, 185}},
-        {u"图片框1", {195, 185, 52, 20}},     {u"分组框3", {9, 33, 376, 95}},
-        {u"窗口保存", {297, 241, 70, 35}},    {u"配件保存", {280, 234, 91, 35}},
-        {u"滑块条6", {17, 44, 24, 220}},      {u"时间字号编辑框", {13, 45, 32, 18}},
+        {u"常规保存", {268, 254, 120, 29}}, {u"分组框7", {191, 26, 195, 185}},     {u"图片框1", {195, 185, 52, 20}},
+        {u"分组框3", {9, 33, 376, 95}},     {u"窗口保存", {297, 241, 70, 35}},     {u"配件保存", {280, 234, 91, 35}},
+        {u"滑块条6", {17, 44, 24, 220}},    {u"时间字号编辑框", {13, 45, 32, 18}},
     };
     for (const Place &p : places) {
         QWidget *c = find<QWidget>(w.get(), QString::fromUtf16(p.name));
@@ -220,7 +235,8 @@ void SettingsWindowTest::loadShowsTheDefaultFile()
     QCOMPARE(box(w.get(), QStringLiteral("天气字号编辑框"))->text(), QStringLiteral("9"));
     QCOMPARE(box(w.get(), QStringLiteral("输入城市编辑框"))->text(), QStringLiteral("广州"));
     QCOMPARE(find<QComboBox>(w.get(), QStringLiteral("透明度组合框"))->currentText(), QStringLiteral("150"));
-    QCOMPARE(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框_备忘录"))->toPlainText(), QStringLiteral("写入信息!!!"));
+    QCOMPARE(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框_备忘录"))->toPlainText(),
+             QStringLiteral("写入信息!!!"));
     QVERIFY(find<QRadioButton>(w.get(), QStringLiteral("单选框1"))->isChecked());
     QVERIFY(find<QRadioButton>(w.get(), QStringLiteral("时间单选框"))->isChecked());
 
@@ -260,12 +276,18 @@ void SettingsWindowTest::loadShape_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("checked"); // empty: none
-    QTest::newRow("rectangle") << "0" << "单选框7";
-    QTest::newRow("rounded") << "2" << "单选框8";
-    QTest::newRow("folded") << "19" << "单选框9";
-    QTest::newRow("unknown") << "5" << "";
-    QTest::newRow("text") << "abc" << "单选框7"; // reads as 0
-    QTest::newRow("fraction") << "2.9" << "单选框8";
+    QTest::newRow("rectangle") << "0"
+                               << "单选框7";
+    QTest::newRow("rounded") << "2"
+                             << "单选框8";
+    QTest::newRow("folded") << "19"
+                            << "单选框9";
+    QTest::newRow("unknown") << "5"
+                             << "";
+    QTest::newRow("text") << "abc"
+                          << "单选框7"; // reads as 0
+    QTest::newRow("fraction") << "2.9"
+                              << "单选框8";
 }
 
 void SettingsWindowTest::loadShape()
@@ -297,19 +319,21 @@ void SettingsWindowTest::loadMemoLineBreaks_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("two words") << "第一行#?第二行" << "第一行\n第二行";
-    QTest::newRow("ends in a break") << "备忘#?" << "备忘\n";
-    QTest::newRow("two breaks") << "a#?#?b" << "a\n\nb";
-    QTest::newRow("no break") << "#!?" << "#!?";
+    QTest::newRow("two words") << "第一行#?第二行"
+                               << "第一行\n第二行";
+    QTest::newRow("ends in a break") << "备忘#?"
+                                     << "备忘\n";
+    QTest::newRow("two breaks") << "a#?#?b"
+                                << "a\n\nb";
+    QTest::newRow("no break") << "#!?"
+                              << "#!?";
 }
 
 void SettingsWindowTest::loadMemoLineBreaks()
 {
     QFETCH(QString, stored);
     QFETCH(QString, shown);
-    Fixture f([&](const ConfigFile &c) {
-        c.write(key::Memo, stored);
-    });
+    Fixture f([&](const ConfigFile &c) { c.write(key::Memo, stored); });
     auto w = f.open(timedStandIn());
     QCOMPARE(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框_备忘录"))->toPlainText(), shown);
 }
@@ -321,8 +345,8 @@ void SettingsWindowTest::savesWriteExactlyTheirKeys_data()
 
     QTest::newRow("常规保存") << Action([](Fixture &, SettingsWindow &w) {
         click(&w, QStringLiteral("单选框8"));
-        const char *boxes[] = {"时间字号编辑框", "日期字号编辑框", "星期字号编辑框", "农历字号编辑框", "天气字号编辑框",
-                               "备忘录字号编辑框"};
+        const char *boxes[] = {"时间字号编辑框", "日期字号编辑框", "星期字号编辑框",
+                               "农历字号编辑框", "天气字号编辑框", "备忘录字号编辑框"};
         int size = 31;
         for (const char *b : boxes)
             box(&w, QString::fromUtf8(b))->setText(QString::number(size++));
@@ -330,8 +354,8 @@ void SettingsWindowTest::savesWriteExactlyTheirKeys_data()
         click(&w, QStringLiteral("选择框6"));
         box(&w, QStringLiteral("输入城市编辑框"))->setText(QStringLiteral("北京"));
         click(&w, QStringLiteral("常规保存"));
-    }) << QStringList{"农历字号", "城市", "备忘录字号", "天气字号", "日期字号", "时间倾斜", "时间字号",
-                      "星期字号", "界面底图启用", "窗口形状"};
+    }) << QStringList{"农历字号", "城市",     "备忘录字号", "天气字号",     "日期字号",
+                      "时间倾斜", "时间字号", "星期字号",   "界面底图启用", "窗口形状"};
     QTest::newRow("色系保存") << Action([](Fixture &, SettingsWindow &w) {
         int c = 0x010203;
         for (ColourPicker *p : w.findChildren<ColourPicker *>())
@@ -575,10 +599,15 @@ void SettingsWindowTest::opacitySave_data()
     QTest::addColumn<bool>("expectClickThrough");
     QTest::addColumn<QStringList>("messages");
     const int alpha = int(LayeredState::Kind::Alpha), key = int(LayeredState::Kind::ColourKey);
-    QTest::newRow("plain") << "关" << "关" << "80" << alpha << false << QStringList{};
-    QTest::newRow("click-through kept") << "开" << "关" << "80" << alpha << true << QStringList{};
-    QTest::newRow("background transparent") << "关" << "开" << "200" << key << false
-                                            << QStringList{"现在已选择背景透明无法体现出来"};
+    QTest::newRow("plain") << "关"
+                           << "关"
+                           << "80" << alpha << false << QStringList{};
+    QTest::newRow("click-through kept") << "开"
+                                        << "关"
+                                        << "80" << alpha << true << QStringList{};
+    QTest::newRow("background transparent") << "关"
+                                            << "开"
+                                            << "200" << key << false << QStringList{"现在已选择背景透明无法体现出来"};
 }
 
 void SettingsWindowTest::opacitySave()
@@ -826,7 +855,8 @@ void SettingsWindowTest::escapeCloses()
     auto w = f.open(timedStandIn());
     showActive(w.get());
     w->pages()->setCurrentIndex(page);
-    QWidget *target = control.isEmpty() ? static_cast<QWidget *>(w->pages()->tabBar()) : find<QWidget>(w.get(), control);
+    QWidget *target = control.isEmpty() ? static_cast<QWidget *>(w->pages()->tabBar())
+                                        : find<QWidget>(w.get(), control);
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(QApplication::focusWidget());
     QVERIFY(target == QApplication::focusWidget() || target->isAncestorOf(QApplication::focusWidget()));

@@ -354,7 +354,8 @@ private slots:
     void slowServiceNeverBlocksTheCaller()
     {
         FakeHttpTransports fakes;
-        answerWith(fakes, [] { return page(); }, true);
+        answerWith(
+            fakes, [] { return page(); }, true);
         WeatherService service(*m_config, m_clock, fakes.factory());
         QSignalSpy text(&service, &WeatherService::weatherTextChanged);
         QSignalSpy done(&service, &WeatherService::fetchFinished);
@@ -395,7 +396,8 @@ private slots:
         QFETCH(bool, savedDuringOldFetch);
         FakeHttpTransports fakes;
         int made = 0;
-        answerWith(fakes, [&] { return made++ == 0 ? page() : page(R"({"weather":"晴","temp":"31","WS":"1级"})"); }, true);
+        answerWith(
+            fakes, [&] { return made++ == 0 ? page() : page(R"({"weather":"晴","temp":"31","WS":"1级"})"); }, true);
         WeatherService service(*m_config, m_clock, fakes.factory());
         QSignalSpy text(&service, &WeatherService::weatherTextChanged);
         QSignalSpy done(&service, &WeatherService::fetchFinished);
@@ -418,7 +420,8 @@ private slots:
         QTRY_VERIFY(fakes.made().size() == 2 && fakes.made().last()->isWaiting());
         QCoreApplication::processEvents();
         for (const QList<QVariant> &shown : text)
-            QVERIFY2(!shown.first().toString().startsWith(QStringLiteral("深圳")), qPrintable(shown.first().toString()));
+            QVERIFY2(!shown.first().toString().startsWith(QStringLiteral("深圳")),
+                     qPrintable(shown.first().toString()));
         fakes.made().last()->release();
         QVERIFY(done.wait(kAnswerMs));
         QCOMPARE(text.last().first().toString(),
@@ -438,7 +441,8 @@ private slots:
     void destroyedWhileWaiting()
     {
         FakeHttpTransports fakes;
-        answerWith(fakes, [] { return QByteArray(); }, true);
+        answerWith(
+            fakes, [] { return QByteArray(); }, true);
         auto service = std::make_unique<WeatherService>(*m_config, m_clock, fakes.factory());
         service->refreshWeather();
         QTRY_VERIFY(!fakes.made().isEmpty() && fakes.made().first()->isWaiting());
