@@ -1,8 +1,8 @@
 #include "alarm/timedpage.h"
 
 #include "alarm/timedpagemodel.h"
-#include "core/named.h"
 #include "core/textutil.h"
+#include "ui/named.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

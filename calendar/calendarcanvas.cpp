@@ -1,6 +1,6 @@
 #include "calendar/calendarcanvas.h"
 
-#include "core/clockfaceelement.h"
+#include "ui/colour.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

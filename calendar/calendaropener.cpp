@@ -1,8 +1,8 @@
 #include "calendar/calendaropener.h"
 
+#include "calendar/calendarplace.h"
 #include "calendar/calendarwindow.h"
-#include "core/bringtofront.h"
-#include "core/calendarplace.h"
+#include "ui/bringtofront.h"
 
 namespace hv {
 

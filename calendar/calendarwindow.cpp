@@ -2,9 +2,9 @@
 
 #include "calendar/calendarcanvas.h"
 #include "calendar/calendarlayout.h"
-#include "core/named.h"
 #include "core/platform/clock.h"
 #include "core/textutil.h"
+#include "ui/named.h"
 
 #include <QFrame>
 #include <QLabel>

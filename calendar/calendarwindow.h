@@ -1,7 +1,7 @@
 #pragma once
 // The month calendar window: year and month boxes with their arrows, a weekday header and the
 // grid. The two boxes are its whole model; every change of either redraws.
-#include "core/windowdrag.h"
+#include "ui/windowdrag.h"
 
 #include <QPoint>
 #include <QWidget>

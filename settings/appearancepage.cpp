@@ -1,14 +1,15 @@
 #include "settings/appearancepage.h"
 
-#include "core/clockfaceelement.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
 #include "core/platform/autostart.h"
 #include "core/platform/dialogs.h"
 #include "core/platform/programdir.h"
 #include "core/platform/screenpixel.h"
 #include "core/textutil.h"
 #include "settings/controls.h"
+#include "ui/colour.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The " 界面 " page: font sizes, italic, shape, background picture, colours, colour pick, city
 // and start with the system.
-#include "core/elements.h"
+#include "clockwindow/elements.h"
 #include "settings/settingscontext.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "core/textutil.h"
 
-#include "core/clockfaceelement.h"
+#include "ui/colour.h"
 
 #include <QColorDialog>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 // Small controls of the settings pages and the helpers that name and place them.
-#include "core/named.h"
+#include "ui/named.h"
 
 #include <QByteArray>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "settings/elementpage.h"
 
-#include "core/clockfaceelement.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
 #include "core/textutil.h"
 #include "settings/controls.h"
 

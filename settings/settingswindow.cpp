@@ -1,7 +1,7 @@
 #include "settings/settingswindow.h"
 
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
 #include "settings/aboutpage.h"
 #include "settings/appearancepage.h"
 #include "settings/controls.h"

@@ -1,7 +1,7 @@
 #include "settings/windowpage.h"
 
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
 #include "core/platform/dialogs.h"
 #include "core/textutil.h"
 #include "settings/controls.h"

@@ -1,11 +1,11 @@
 #include "calendar/calendarcanvas.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/calendaropener.h"
+#include "calendar/calendarplace.h"
 #include "calendar/calendarwindow.h"
-#include "core/calendarplace.h"
-#include "core/clockfaceelement.h"
-#include "core/fonts.h"
 #include "core/platform/fake/fakeclock.h"
+#include "ui/colour.h"
+#include "ui/fonts.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The settings window on the real clock window, with fake platform parts.
-#include "core/clockfaceelement.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
 #include "core/platform/fake/fakeautostart.h"
 #include "core/platform/fake/fakeclock.h"
 #include "core/platform/fake/fakedialogs.h"

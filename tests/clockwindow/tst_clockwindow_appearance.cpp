@@ -1,5 +1,5 @@
-#include "core/appearancemodes.h"
-#include "core/calendarplace.h"
+#include "calendar/calendarplace.h"
+#include "clockwindow/appearancemodes.h"
 #include "core/configfile.h"
 
 #include <QTemporaryDir>
@@ -138,4 +138,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(AppearanceTest)
-#include "tst_core_appearance.moc"
+#include "tst_clockwindow_appearance.moc"

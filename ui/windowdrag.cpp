@@ -1,4 +1,4 @@
-#include "core/windowdrag.h"
+#include "ui/windowdrag.h"
 
 #include "core/platform/windowshape.h"
 

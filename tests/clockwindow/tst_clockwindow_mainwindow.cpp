@@ -1,11 +1,11 @@
-#include "core/clockfaceelement.h"
-#include "core/fonts.h"
-#include "core/mainwindow.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/mainwindow.h"
 #include "core/platform/fake/fakeclock.h"
 #include "core/platform/fake/fakedialogs.h"
 #include "core/platform/fake/fakeinstancelock.h"
 #include "core/platform/fake/faketrayicon.h"
 #include "core/textutil.h"
+#include "ui/fonts.h"
 
 #include <QBitmap>
 #include <QMenu>
@@ -440,4 +440,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(MainWindowTest)
-#include "tst_core_mainwindow.moc"
+#include "tst_clockwindow_mainwindow.moc"

@@ -1,8 +1,8 @@
+#include "clockwindow/elements.h"
+#include "clockwindow/startup.h"
 #include "core/configfile.h"
-#include "core/elements.h"
 #include "core/platform/fake/fakedialogs.h"
 #include "core/platform/fake/fakeinstancelock.h"
-#include "core/startup.h"
 #include "core/textutil.h"
 
 #include <QTemporaryDir>
@@ -243,4 +243,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(StartupTest)
-#include "tst_core_startup.moc"
+#include "tst_clockwindow_startup.moc"

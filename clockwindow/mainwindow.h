@@ -1,11 +1,11 @@
 #pragma once
 // The clock window: six texts over a borderless background, a pop-up menu and a tray icon.
 // Subsystems outside core reach it through `Hooks`, set by the application before start-up.
-#include "core/appearancemodes.h"
+#include "clockwindow/appearancemodes.h"
+#include "clockwindow/startup.h"
 #include "core/configfile.h"
 #include "core/platform/windowshape.h"
-#include "core/startup.h"
-#include "core/windowdrag.h"
+#include "ui/windowdrag.h"
 
 #include <QDateTime>
 #include <QPixmap>

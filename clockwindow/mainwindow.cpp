@@ -1,16 +1,17 @@
-#include "core/mainwindow.h"
+#include "clockwindow/mainwindow.h"
 
 #include "core/textutil.h"
 
-#include "core/clockfaceelement.h"
-#include "core/named.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/trayclicks.h"
+#include "clockwindow/trayiconimage.h"
 #include "core/platform/clock.h"
 #include "core/platform/trayicon.h"
 #include "core/platform/windowposition.h"
 #include "core/platform/windowshape.h"
 #include "core/timeutil.h"
-#include "core/trayclicks.h"
-#include "core/trayiconimage.h"
+#include "ui/colour.h"
+#include "ui/named.h"
 
 #include <QApplication>
 #include <QBitmap>

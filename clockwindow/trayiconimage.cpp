@@ -1,4 +1,4 @@
-#include "core/trayiconimage.h"
+#include "clockwindow/trayiconimage.h"
 
 #include "core/appid.h"
 

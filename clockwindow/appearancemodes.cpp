@@ -1,4 +1,4 @@
-#include "core/appearancemodes.h"
+#include "clockwindow/appearancemodes.h"
 
 #include "core/configfile.h"
 
