@@ -26,8 +26,7 @@ QDateTime wholeSecond(const QDateTime &t)
 
 AlarmWatcher::AlarmWatcher(const ConfigFile &config, const Clock &clock, Dialogs &dialogs, PowerOff &power,
                            AlarmSound sound, QObject *parent)
-    : QObject(parent), m_config(config), m_clock(clock), m_dialogs(dialogs), m_power(power),
-      m_sound(std::move(sound))
+    : QObject(parent), m_config(config), m_clock(clock), m_dialogs(dialogs), m_power(power), m_sound(std::move(sound))
 {
 }
 
@@ -44,12 +43,15 @@ bool AlarmWatcher::due(const QDateTime &moment, const QDateTime &now) const
 
 void AlarmWatcher::onAlarmTick()
 {
-    const QDateTime now = wholeSecond(m_clock.now());
+    const QDateTime exactNow = m_clock.now();
+    const QDateTime now = wholeSecond(exactNow);
     m_lastNowText = dateTimeText(now);
-    if (!m_checkedUpTo.isValid() || m_checkedUpTo > now)
-        m_checkedUpTo = now.addSecs(-1); // the clock was set back: only this second is new
-    else if (m_checkedUpTo.secsTo(now) > catchUpSeconds)
-        m_checkedUpTo = now.addSecs(-1);
+    const SecondCatchUp::Span span = m_catchUp.look(exactNow, m_clock.monotonicMs());
+    // Seconds the catch-up skipped stay unexamined; a tick nested in a ring may have looked
+    // further already, or its outer tick not yet as far.
+    const QDateTime before = span.isEmpty() ? now : span.first.addSecs(-1);
+    if (!m_checkedUpTo.isValid() || m_checkedUpTo > now || (span.skipped && m_checkedUpTo < before))
+        m_checkedUpTo = before;
 
     // Seconds are taken in order, so a stall behaves as if each second had had its tick; the
     // alarm wins a second it shares with the shutdown, and its ringing disarms both.
@@ -103,8 +105,10 @@ void AlarmWatcher::ring()
 
 void AlarmWatcher::loadTimedSettings()
 {
-    if (!m_armed)
+    if (!m_armed) {
         m_checkedUpTo = wholeSecond(m_clock.now()); // moments already reached stay unfired
+        m_catchUp.restart();
+    }
     m_ringTonePath = m_config.text(key::RingTone);
     m_alarmTimeText = m_config.text(key::AlarmTime);
     m_alarmMessage = m_config.multiLine(key::AlarmMessage);

@@ -1,8 +1,10 @@
 #pragma once
 // One watcher for the alarm and the timed shutdown (`闹钟时钟`): armed by switching the alarm on
 // or saving a shutdown, disarmed by any way of stopping either, so the two are armed together.
-// It ticks with the clock window's one-second tick and examines every second since its last
-// tick, so a late or missed tick still catches a moment, and each moment fires once.
+// It ticks with the clock window's one-second tick and examines the seconds SecondCatchUp
+// calls new, so a late or missed tick still catches a moment, and each moment fires once.
+#include "core/catchup.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -17,10 +19,10 @@ class PowerOff;
 
 // The sound the alarm makes, supplied by the voice side. Unset members do nothing.
 struct AlarmSound {
-    std::function<void()> playCuckoo;            // the cuckoo clip once; returns at once
-    std::function<void()> speakTime;             // the spoken time, not waited for
+    std::function<void()> playCuckoo;             // the cuckoo clip once; returns at once
+    std::function<void()> speakTime;              // the spoken time, not waited for
     std::function<bool(const QString &)> loopMp3; // repeats the file until stopSound
-    std::function<void()> stopSound;             // ends the loop and the clip player
+    std::function<void()> stopSound;              // ends the loop and the clip player
     // A pause that keeps events flowing; unset uses a local event loop.
     std::function<void(int ms)> waitPumping;
     std::function<void()> prepare; // readies the device for a sound due within seconds
@@ -29,15 +31,12 @@ struct AlarmSound {
 class AlarmWatcher : public QObject {
     Q_OBJECT
 public:
-    // A stall longer than this (suspend, the clock set forward) is a jump in time, not a late
-    // tick: moments inside it are skipped rather than fired all at once on waking.
-    static constexpr int catchUpSeconds = 60;
     static constexpr int cuckooLeadMs = 1500;
     // The device is readied this long before the alarm, so the ring starts on time.
     static constexpr int prepareLeadSeconds = 3;
 
-    AlarmWatcher(const ConfigFile &config, const Clock &clock, Dialogs &dialogs, PowerOff &power,
-                 AlarmSound sound = {}, QObject *parent = nullptr);
+    AlarmWatcher(const ConfigFile &config, const Clock &clock, Dialogs &dialogs, PowerOff &power, AlarmSound sound = {},
+                 QObject *parent = nullptr);
 
     AlarmSound &sound() { return m_sound; }
 
@@ -84,6 +83,7 @@ private:
     bool m_shutdownFired = false;
     // Every second up to this one has been examined.
     QDateTime m_checkedUpTo;
+    SecondCatchUp m_catchUp;
 };
 
 } // namespace hv

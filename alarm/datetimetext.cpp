@@ -21,9 +21,8 @@ QString dateTimeText(const QDateTime &t)
 
 QDateTime momentOfText(const QString &text)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^([0-9]{1,4})年([0-9]{1,2})月([0-9]{1,2})日"
-                       "(?:([0-9]{1,2})时(?:([0-9]{1,2})分(?:([0-9]{1,2})秒)?)?)?$"));
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,4})年([0-9]{1,2})月([0-9]{1,2})日"
+                                                        "(?:([0-9]{1,2})时(?:([0-9]{1,2})分(?:([0-9]{1,2})秒)?)?)?$"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return {};

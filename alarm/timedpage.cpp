@@ -1,7 +1,8 @@
 #include "alarm/timedpage.h"
 
 #include "alarm/timedpagemodel.h"
-#include "core/named.h"
+#include "core/textutil.h"
+#include "ui/named.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,11 +19,6 @@
 namespace hv {
 
 namespace {
-
-QString forEditBox(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
 
 } // namespace
 
@@ -47,9 +43,9 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     m_message->setTabChangesFocus(true); // keyboard users are not caught in the box
     m_toggleAlarm = named(new QPushButton(TimedPageModel::alarmOnCaption(), alarmGroup), QStringLiteral("开启闹钟"));
     m_stopAlarm = named(new QPushButton(QStringLiteral("停止闹钟"), alarmGroup), QStringLiteral("停止闹钟"));
-    auto *note = named(new QPlainTextEdit(forEditBox(QStringLiteral("闹钟与定时关机在\r\n58秒至09秒之间无法执行")),
-                                          alarmGroup),
-                       QStringLiteral("编辑框4"));
+    auto *note = named(
+        new QPlainTextEdit(lfBreaks(QStringLiteral("闹钟与定时关机在\r\n58秒至09秒之间无法执行")), alarmGroup),
+        QStringLiteral("编辑框4"));
     note->setReadOnly(true);
     note->setAccessibleName(QStringLiteral("闹钟与定时关机说明"));
     // The page is small: labels share a row with their boxes, and the two text boxes show two lines.
@@ -69,8 +65,8 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     alarmGrid->addWidget(browse, 1, 2);
     // The note stands beside the message, leaving a row of the page for the quiet hours.
     // Wide enough for its longer line with the frame and the document margins, so it never wraps.
-    note->setFixedWidth(note->fontMetrics().horizontalAdvance(QStringLiteral("58秒至09秒之间无法执行"))
-                        + 2 * (note->frameWidth() + int(note->document()->documentMargin())) + 4);
+    note->setFixedWidth(note->fontMetrics().horizontalAdvance(QStringLiteral("58秒至09秒之间无法执行")) +
+                        2 * (note->frameWidth() + int(note->document()->documentMargin())) + 4);
     note->setLineWrapMode(QPlainTextEdit::NoWrap);
     note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     note->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -143,7 +139,7 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     m_alarmTime->setText(m_model->defaultAlarmTimeText());
     m_shutdownTime->setText(m_model->defaultShutdownTimeText());
     m_ringTone->setText(m_model->storedRingTonePath());
-    m_message->setPlainText(forEditBox(m_model->storedAlarmMessage()));
+    m_message->setPlainText(lfBreaks(m_model->storedAlarmMessage()));
     const QuietHoursChoice quiet = m_model->storedQuietHours();
     m_quietOn->setChecked(quiet.on);
     m_quietStart->setTime(quiet.start);

@@ -10,8 +10,8 @@
 
 namespace hv {
 
-TimedPageModel::TimedPageModel(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &dialogs,
-                               const Clock &clock, QObject *parent)
+TimedPageModel::TimedPageModel(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &dialogs, const Clock &clock,
+                               QObject *parent)
     : QObject(parent), m_watcher(watcher), m_config(config), m_dialogs(dialogs), m_clock(clock)
 {
     m_labelTimer.setObjectName(QStringLiteral("时钟3"));

@@ -4,26 +4,26 @@
 #include "calendar/calendaropener.h"
 #include "calendar/lunardatebox.h"
 #include "calendar/lunartext.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/mainwindow.h"
+#include "clockwindow/trayiconimage.h"
 #include "core/appid.h"
-#include "core/clockfaceelement.h"
 #include "core/commandline.h"
 #include "core/configfile.h"
 #include "core/displaychoice.h"
-#include "core/fonts.h"
-#include "core/mainwindow.h"
 #include "core/platform/linux/curlhttptransport.h"
 #include "core/platform/linux/lockfileinstance.h"
 #include "core/platform/linux/logindpoweroff.h"
 #include "core/platform/linux/qtdialogs.h"
 #include "core/platform/linux/qtscreenpixel.h"
-#include "core/platform/linux/sdlaudiooutput.h"
 #include "core/platform/linux/qttrayicon.h"
+#include "core/platform/linux/sdlaudiooutput.h"
 #include "core/platform/linux/systemclock.h"
 #include "core/platform/linux/xdgautostart.h"
 #include "core/platform/settingslocation.h"
-#include "core/trayiconimage.h"
 #include "settings/settingsopener.h"
 #include "settings/settingswindow.h"
+#include "ui/fonts.h"
 #include "voice/chimescheduler.h"
 #include "voice/soundbank.h"
 #include "voice/timeannouncer.h"
@@ -85,20 +85,23 @@ static int runClock(int argc, char **argv)
     SoundBank bank(QFileInfo(config.path()).absolutePath() + QStringLiteral("/voice"));
     TimeAnnouncer announcer(clock, bank, audio);
     LogindPowerOff powerOff;
-    AlarmSound alarmSound{[&] { audio.playClip(bank.clip(SoundBank::CuckooClip)); }, [&] { announcer.startAnnouncement(); },
-                          [&](const QString &mp3) { return audio.playLoop(mp3); }, [&] { audio.stop(); },
-                          [](int ms) { TimeAnnouncer::waitPumping(ms); }, [&] { audio.prepare(); }};
+    AlarmSound alarmSound{[&] { audio.playClip(bank.clip(SoundBank::CuckooClip)); },
+                          [&] { announcer.startAnnouncement(); },
+                          [&](const QString &mp3) { return audio.playLoop(mp3); },
+                          [&] { audio.stop(); },
+                          [](int ms) { TimeAnnouncer::waitPumping(ms); },
+                          [&] { audio.prepare(); }};
     AlarmWatcher alarm(config, clock, dialogs, powerOff, alarmSound);
 
     MainWindow *clockWindow = nullptr; // the marks are set only once the window exists
-    auto markOf = [&clockWindow](const QString &caption) {
-        return [&clockWindow, caption](bool on) {
-            if (QAction *a = clockWindow ? clockWindow->menuAction(caption) : nullptr)
-                a->setChecked(on);
+    auto markOf = [&clockWindow](MenuItem item) {
+        return [&clockWindow, item](bool on) {
+            if (clockWindow)
+                clockWindow->setMarked(item, on);
         };
     };
     ChimeScheduler chimes(config, bank, audio, announcer,
-                          {markOf(QStringLiteral("半点报时")), markOf(QStringLiteral("点击时间报时"))});
+                          {markOf(MenuItem::HalfHourChime), markOf(MenuItem::ClickToSpeak)});
 
     MainWindow::Hooks hooks;
     hooks.weekdayName = [](int weekday) { return weekdayName(weekday); };
@@ -112,23 +115,17 @@ static int runClock(int argc, char **argv)
     hooks.toggleHalfHourChime = [&chimes] { chimes.toggleHalfHourChime(); };
     hooks.toggleClickToSpeak = [&chimes] { chimes.toggleClickToAnnounce(); };
     // The alarm goes last: a ring waits in its message box until the user closes it.
-    hooks.everySecond = [&chimes, &alarm](const QDateTime &now) {
-        chimes.onSecond(now);
+    hooks.everySecond = [&chimes, &alarm, &clock](const QDateTime &now) {
+        chimes.onSecond(now, clock.monotonicMs());
         alarm.onSecond();
     };
 
     MainWindow window(config, clock, tray, hooks);
     clockWindow = &window;
-    QObject::connect(&weather, &WeatherService::weatherTextChanged, &window, [&window](const QString &text) {
-        window.element(Element::Weather)->setText(text);
-        window.updateColourKeyMask();
-    });
-    QObject::connect(&weather, &WeatherService::weatherVisibleChanged, &window, [&window](bool on) {
-        window.element(Element::Weather)->setVisible(on);
-        window.updateColourKeyMask();
-    });
-    QObject::connect(&weather, &WeatherService::menuCheckedChanged, window.menuAction(QStringLiteral("显示天气")),
-                     &QAction::setChecked);
+    QObject::connect(&weather, &WeatherService::weatherTextChanged, &window, &MainWindow::setWeatherText);
+    QObject::connect(&weather, &WeatherService::weatherVisibleChanged, &window, &MainWindow::setWeatherVisible);
+    QObject::connect(&weather, &WeatherService::menuCheckedChanged, &window,
+                     [&window](bool on) { window.setMarked(MenuItem::ShowWeather, on); });
 
     XdgAutostart autostart;
     QtScreenPixel screenPixel;
@@ -140,9 +137,8 @@ static int runClock(int argc, char **argv)
                                           screenPixel,
                                           [](const QString &city) { return !CityTable::lookupCity(city).isEmpty(); },
                                           [&weather] { weather.showWeather(); }};
-    SettingsOpener settings([&] {
-        return new SettingsWindow(settingsContext, new TimedPage(alarm, config, dialogs, clock));
-    });
+    SettingsOpener settings(
+        [&] { return new SettingsWindow(settingsContext, new TimedPage(alarm, config, dialogs, clock)); });
     window.hooks().openSettings = [&] { settings.open(); };
     // Qt's frame margins of the frameless clock can be garbage on X11; its geometry is its frame.
     CalendarOpener calendar(clock);

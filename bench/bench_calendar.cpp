@@ -3,8 +3,8 @@
 #include "calendar/calendarcanvas.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/calendarwindow.h"
-#include "core/fonts.h"
 #include "core/platform/linux/systemclock.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

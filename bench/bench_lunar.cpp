@@ -25,8 +25,14 @@ void *operator new(std::size_t n)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 using namespace hv;
 
@@ -34,8 +40,7 @@ namespace {
 
 volatile int sink;
 
-template<typename F>
-double nsPerCall(const std::vector<QDate> &days, int passes, F f)
+template <typename F> double nsPerCall(const std::vector<QDate> &days, int passes, F f)
 {
     double best = 1e300;
     for (int r = 0; r < 5; ++r) {

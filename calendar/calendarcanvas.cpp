@@ -1,6 +1,6 @@
 #include "calendar/calendarcanvas.h"
 
-#include "core/clockfaceelement.h"
+#include "ui/colour.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -71,7 +71,8 @@ void paintCalendarPage(QPainter &painter, const QRect &target, const CalendarPag
     }
 }
 
-CalendarCanvas::CalendarCanvas(QWidget *parent) : QWidget(parent), m_picture(canvasWidth, canvasHeight, QImage::Format_RGB32)
+CalendarCanvas::CalendarCanvas(QWidget *parent)
+    : QWidget(parent), m_picture(canvasWidth, canvasHeight, QImage::Format_RGB32)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(canvasAccessible);

@@ -82,8 +82,8 @@ CalendarPage layoutCalendar(int year, int month, const QDate &today)
     const QDate first(year, month, 1);
     LunarDate lunar;
     LunarCalendar::toLunar(first, lunar); // every first day of 1902..2047 is in the table
-    page.header = u' ' + LunarCalendar::sexagenaryName((lunar.year - 4) % 60 + 1) + QStringLiteral("年(")
-        + LunarCalendar::zodiacOf(lunar.year) + u')';
+    page.header = u' ' + LunarCalendar::sexagenaryName((lunar.year - 4) % 60 + 1) + QStringLiteral("年(") +
+                  LunarCalendar::zodiacOf(lunar.year) + u')';
 
     const int c0 = first.dayOfWeek() % 7; // Sunday first
     const int n = first.daysInMonth();
@@ -121,10 +121,14 @@ CalendarPage layoutCalendar(int year, int month, const QDate &today)
 
         const DayMark mark = officialDayMark(date);
         if (mark.kind != DayMark::None) {
-            page.items.append({dayMarkText(mark.kind), {pixel(k + markOffsetX), pixel(j + markOffsetY)}, hei,
-                               markPoints, false, calendarcolour::white,
-                               mark.kind == DayMark::DayOff ? calendarcolour::dayOffGround
-                                                            : calendarcolour::workdayGround});
+            page.items.append(
+                {dayMarkText(mark.kind),
+                 {pixel(k + markOffsetX), pixel(j + markOffsetY)},
+                 hei,
+                 markPoints,
+                 false,
+                 calendarcolour::white,
+                 mark.kind == DayMark::DayOff ? calendarcolour::dayOffGround : calendarcolour::workdayGround});
         }
 
         if (c == 6) {

@@ -17,9 +17,9 @@ constexpr int black = 0x000000;
 constexpr int term = 0x5B5BFF; // solar terms and festivals
 constexpr int monthStart = 0xFF0090;
 constexpr int grey = 0x808080;
-constexpr int dayOffGround = 0x2020E0; // 休
+constexpr int dayOffGround = 0x2020E0;  // 休
 constexpr int workdayGround = 0x404040; // 班
-constexpr int none = -1; // no text background
+constexpr int none = -1;                // no text background
 } // namespace calendarcolour
 
 struct CalendarDrawItem {

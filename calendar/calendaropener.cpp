@@ -1,14 +1,12 @@
 #include "calendar/calendaropener.h"
 
-#include "core/bringtofront.h"
+#include "calendar/calendarplace.h"
 #include "calendar/calendarwindow.h"
-#include "core/calendarplace.h"
+#include "ui/bringtofront.h"
 
 namespace hv {
 
-CalendarOpener::CalendarOpener(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
-{
-}
+CalendarOpener::CalendarOpener(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
 
 CalendarOpener::~CalendarOpener()
 {

@@ -2,9 +2,9 @@
 
 #include "calendar/calendarcanvas.h"
 #include "calendar/calendarlayout.h"
-#include "core/named.h"
 #include "core/platform/clock.h"
 #include "core/textutil.h"
+#include "ui/named.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -16,8 +16,7 @@ namespace hv {
 
 namespace {
 
-template <class W>
-W *placed(W *w, const QString &name, int x, int y, int width, int height)
+template <class W> W *placed(W *w, const QString &name, int x, int y, int width, int height)
 {
     named(w, name);
     w->setGeometry(x, y, width, height);
@@ -48,15 +47,17 @@ CalendarWindow::CalendarWindow(const Clock &clock, QWidget *parent)
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(450, 340);
 
-    auto *previousYearButton = placed(new QPushButton(QStringLiteral("<"), this), QStringLiteral("上年按钮"), 1, 10, 25, 18);
+    auto *previousYearButton = placed(new QPushButton(QStringLiteral("<"), this), QStringLiteral("上年按钮"), 1, 10, 25,
+                                      18);
     m_yearBox = placed(new QLineEdit(this), QStringLiteral("年份编辑框"), 24, 9, 45, 18);
-    auto *nextYearButton = placed(new QPushButton(QStringLiteral(">"), this), QStringLiteral("下年按钮"), 70, 10, 20, 18);
+    auto *nextYearButton = placed(new QPushButton(QStringLiteral(">"), this), QStringLiteral("下年按钮"), 70, 10, 20,
+                                  18);
     QLabel *yearLabel = areaLabel(this, QStringLiteral("年标签"), QStringLiteral("年"), 94, 11);
-    auto *previousMonthButton =
-        placed(new QPushButton(QStringLiteral("<"), this), QStringLiteral("上个月按钮"), 115, 10, 23, 18);
+    auto *previousMonthButton = placed(new QPushButton(QStringLiteral("<"), this), QStringLiteral("上个月按钮"), 115,
+                                       10, 23, 18);
     m_monthBox = placed(new QLineEdit(this), QStringLiteral("月份编辑框"), 141, 9, 24, 18);
-    auto *nextMonthButton =
-        placed(new QPushButton(QStringLiteral(">"), this), QStringLiteral("下个月按钮"), 166, 10, 23, 18);
+    auto *nextMonthButton = placed(new QPushButton(QStringLiteral(">"), this), QStringLiteral("下个月按钮"), 166, 10,
+                                   23, 18);
     QLabel *monthLabel = areaLabel(this, QStringLiteral("月标签"), QStringLiteral("月"), 188, 11);
     m_header = areaLabel(this, QStringLiteral("农历标签"), 221, 9, 170, 20);
     m_header->setText(QStringLiteral("天干地支"));
@@ -70,7 +71,8 @@ CalendarWindow::CalendarWindow(const Clock &clock, QWidget *parent)
     weekdays->setFrameStyle(QFrame::Box | QFrame::Plain);
     const QString names = QStringLiteral("日一二三四五六");
     for (int i = 0; i < 7; ++i) {
-        auto *l = placed(new QLabel(names.mid(i, 1), weekdays), QStringLiteral("星期头") + names.at(i), 64 * i, 0, 56, 28);
+        auto *l = placed(new QLabel(names.mid(i, 1), weekdays), QStringLiteral("星期头") + names.at(i), 64 * i, 0, 56,
+                         28);
         l->setAlignment(Qt::AlignCenter);
     }
     // Over the weekday header, so a press there moves the window.
@@ -117,8 +119,7 @@ void CalendarWindow::onCalendarCreated()
 
 void CalendarWindow::drawCalendar()
 {
-    const CalendarPage page =
-        layoutCalendar(toInt(m_yearBox->text()), toInt(m_monthBox->text()), m_clock.now().date());
+    const CalendarPage page = layoutCalendar(toInt(m_yearBox->text()), toInt(m_monthBox->text()), m_clock.now().date());
     m_header->setText(page.header);
     if (page.outcome == CalendarPage::Drawn)
         m_canvas->paintPage(page);
@@ -185,14 +186,7 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *event)
     } else if (w == m_previousMonthArea) {
         previousMonth();
     } else if (m_dragAreas.contains(w)) {
-        // The window follows the pointer until the button is released. The offset comes from the
-        // press itself, not from where Qt last thought the window was.
-        m_dragOffset = w->mapTo(this, me->position().toPoint());
-        const QPoint origin = me->globalPosition().toPoint() - m_dragOffset;
-        if (pos() != origin)
-            move(origin);
-        m_dragging = true;
-        grabMouse();
+        m_drag.start(this, me->globalPosition().toPoint(), w->mapTo(this, me->position().toPoint()));
     } else {
         return QWidget::eventFilter(watched, event);
     }
@@ -201,16 +195,12 @@ bool CalendarWindow::eventFilter(QObject *watched, QEvent *event)
 
 void CalendarWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    m_drag.follow(this, event);
 }
 
 void CalendarWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_dragging && event->button() == Qt::LeftButton) {
-        m_dragging = false;
-        releaseMouse();
-    }
+    m_drag.finish(this, event);
 }
 
 } // namespace hv

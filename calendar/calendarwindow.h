@@ -1,6 +1,8 @@
 #pragma once
 // The month calendar window: year and month boxes with their arrows, a weekday header and the
 // grid. The two boxes are its whole model; every change of either redraws.
+#include "ui/windowdrag.h"
+
 #include <QPoint>
 #include <QWidget>
 
@@ -53,8 +55,7 @@ private:
     QLabel *m_nextMonthArea = nullptr;
     CalendarCanvas *m_canvas = nullptr;
     QList<QWidget *> m_dragAreas;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag;
 };
 
 } // namespace hv

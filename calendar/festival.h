@@ -6,7 +6,7 @@
 namespace hv {
 
 struct FestivalRow {
-    bool lunar;        // lunar month and day (any leap flag) rather than Gregorian
+    bool lunar; // lunar month and day (any leap flag) rather than Gregorian
     int month;
     int firstDay, lastDay;
     const char16_t *text; // category digit first: 1 元旦/春节/龙头节, 2 Gregorian, 3 lunar

@@ -29,12 +29,18 @@ void LunarDateBox::setDate(const QDate &date)
 QString LunarDateBox::property(int number) const
 {
     switch (number) {
-    case 14: return m_yearName;
-    case 15: return m_monthName;
-    case 16: return m_dayName;
-    case 17: return m_animal;
-    case 18: return m_solarTerm;
-    default: return {};
+    case 14:
+        return m_yearName;
+    case 15:
+        return m_monthName;
+    case 16:
+        return m_dayName;
+    case 17:
+        return m_animal;
+    case 18:
+        return m_solarTerm;
+    default:
+        return {};
     }
 }
 
@@ -45,7 +51,7 @@ QString LunarDateBox::monthNameOf(int month, bool leap)
         std::array<QString, 24> a;
         const QString numerals = QStringLiteral("正二三四五六七八九十");
         for (int m = 1; m <= 12; ++m) {
-            const QString name = m <= 10 ? numerals.mid(m - 1, 1) + u'月'
+            const QString name = m <= 10   ? numerals.mid(m - 1, 1) + u'月'
                                  : m == 11 ? QStringLiteral("冬月")
                                            : QStringLiteral("腊月");
             a[m - 1] = name;

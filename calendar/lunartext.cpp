@@ -37,8 +37,8 @@ QString doubleHourText(int hour, int minute)
 
 QString lunarLineText(const LunarDateBox &box, int hour, int minute)
 {
-    return box.yearName() + QStringLiteral("年(") + box.animal() + u')' + box.monthName() + box.dayName() + u' '
-           + box.solarTerm() + u' ' + doubleHourText(hour, minute);
+    return box.yearName() + QStringLiteral("年(") + box.animal() + u')' + box.monthName() + box.dayName() + u' ' +
+           box.solarTerm() + u' ' + doubleHourText(hour, minute);
 }
 
 QString lunarLineText(LunarDateBox &box, const QDateTime &moment)

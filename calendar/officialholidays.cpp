@@ -32,10 +32,12 @@ HolidayTable HolidayTable::parse(const QByteArray &text)
         const QDate last = f.size() == 4 ? QDate::fromString(QString::fromLatin1(f[1]), Qt::ISODate) : QDate();
         const QString kindText = f.size() == 4 ? QString::fromUtf8(f[2]) : QString();
         const QString name = f.size() == 4 ? QString::fromUtf8(f[3]).trimmed() : QString();
-        const DayMark::Kind kind = kindText == off ? DayMark::DayOff : kindText == work ? DayMark::Workday : DayMark::None;
+        const DayMark::Kind kind = kindText == off    ? DayMark::DayOff
+                                   : kindText == work ? DayMark::Workday
+                                                      : DayMark::None;
         // A run longer than a month is a typo, not a holiday.
-        if (!first.isValid() || !last.isValid() || last < first || first.daysTo(last) > 31 || kind == DayMark::None
-            || name.isEmpty()) {
+        if (!first.isValid() || !last.isValid() || last < first || first.daysTo(last) > 31 || kind == DayMark::None ||
+            name.isEmpty()) {
             ++t.m_badLines;
             continue;
         }

@@ -29,8 +29,11 @@ CommandLineResult parseCommandLine(const QStringList &args, const QString &versi
         if (a == QLatin1String("-v") || a == QLatin1String("--version")) {
             return {CommandLineResult::Print, 0, QStringLiteral("horavox %1\n").arg(version), {}};
         }
-        const QString what = a.startsWith(u'-') ? QStringLiteral("unknown option") : QStringLiteral("unexpected argument");
-        return {CommandLineResult::Print, 2, {},
+        const QString what = a.startsWith(u'-') ? QStringLiteral("unknown option")
+                                                : QStringLiteral("unexpected argument");
+        return {CommandLineResult::Print,
+                2,
+                {},
                 QStringLiteral("horavox: %1 '%2'\n").arg(what, a) + helpText(settingsFile, installed)};
     }
     return r;

@@ -34,7 +34,8 @@ std::atomic<qint64> releaseAfterNs{5'000'000'000};
 
 qint64 monotonicNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool isIniBlank(char c)
@@ -126,7 +127,8 @@ void foldKey(const char *d, qsizetype b, qsizetype e, std::string &out)
             ++i;
             continue;
         }
-        const FoldedPair *f = gbkCharBytes(d + i, e - i) == 2 ? &table[(c - 0x81) * 191 + (uchar(d[i + 1]) - 0x40)] : nullptr;
+        const FoldedPair *f = gbkCharBytes(d + i, e - i) == 2 ? &table[(c - 0x81) * 191 + (uchar(d[i + 1]) - 0x40)]
+                                                              : nullptr;
         if (!f || f->len == 0) {
             const QByteArray slow = foldThroughDecoder(QByteArrayView(d + b, e - b));
             out.assign(slow.constData(), size_t(slow.size()));
@@ -274,8 +276,8 @@ bool findEntry(const QByteArray &b, const Section &sec, const std::string &folde
 {
     const KeyLine probe{keyHash(folded), 0};
     std::string candidate;
-    for (auto it = std::lower_bound(sec.keys.begin(), sec.keys.end(), probe); it != sec.keys.end() && it->hash == probe.hash;
-         ++it) {
+    for (auto it = std::lower_bound(sec.keys.begin(), sec.keys.end(), probe);
+         it != sec.keys.end() && it->hash == probe.hash; ++it) {
         Entry e;
         qsizetype kb = 0, ke = 0;
         entryAt(b, lineAt(b, it->lineBegin), &e, &kb, &ke);

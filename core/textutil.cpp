@@ -18,8 +18,16 @@ int digitValue(QChar c)
         return u - u'\uFF10';
     return -1;
 }
-bool isSign(QChar c, char16_t ascii, char16_t wide) { return c.unicode() == ascii || c.unicode() == wide; }
+bool isSign(QChar c, char16_t ascii, char16_t wide)
+{
+    return c.unicode() == ascii || c.unicode() == wide;
+}
 } // namespace
+
+QString lfBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 bool isBlank(QChar c)
 {
@@ -121,8 +129,8 @@ int gbkCharBytes(const char *p, qsizetype available)
         return 1;
     const auto t = uchar(p[1]);
     if (t >= 0x30 && t <= 0x39) {
-        const bool four =
-            available >= 4 && uchar(p[2]) >= 0x81 && uchar(p[2]) <= 0xFE && uchar(p[3]) >= 0x30 && uchar(p[3]) <= 0x39;
+        const bool four = available >= 4 && uchar(p[2]) >= 0x81 && uchar(p[2]) <= 0xFE && uchar(p[3]) >= 0x30 &&
+                          uchar(p[3]) <= 0x39;
         return four ? 4 : 1;
     }
     return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFE) ? 2 : 1;

@@ -16,6 +16,8 @@ QString numberText(double value);
 // Removes the blanks of an INI line, ASCII spaces and tabs, at both ends. The full-width
 // blank U+3000 is text: a memo indented with it keeps its indent.
 QString trimBlanks(const QString &text);
+// Line breaks as a Qt text control and the clock face expect them: the file's CR LF as LF.
+QString lfBreaks(QString text);
 // Blanks before a number: ASCII space, tab, CR, LF and U+3000.
 bool isBlank(QChar c);
 
@@ -23,8 +25,14 @@ bool isBlank(QChar c);
 // stores it (GB18030's own two-byte form for it still reads as "€").
 QByteArray toGbk(QStringView text);
 QString fromGbk(QByteArrayView bytes);
-inline QByteArray toGbk(const QString &text) { return toGbk(QStringView(text)); }
-inline QString fromGbk(const QByteArray &bytes) { return fromGbk(QByteArrayView(bytes)); }
+inline QByteArray toGbk(const QString &text)
+{
+    return toGbk(QStringView(text));
+}
+inline QString fromGbk(const QByteArray &bytes)
+{
+    return fromGbk(QByteArrayView(bytes));
+}
 // Bytes of the GBK/GB18030 character that starts at p: 1, 2 or 4; 1 for a byte that starts no
 // valid character (it then decodes as U+FFFD).
 int gbkCharBytes(const char *p, qsizetype available);

@@ -12,8 +12,8 @@ RUN_PACKAGES=(
 )
 # A virtual display for run.sh when there is none, and its screenshot.
 HEADLESS_PACKAGES=(xvfb xauth openbox xdotool imagemagick)
-# The test desktop, sound capture, fake time and logind, clip checks, package checks, a
-# Wayland session (weston with XWayland), and the side-by-side benchmark's yardstick, load and
+# The test desktop, sound capture, fake time and logind, clip checks, package checks, the
+# style check, a Wayland session (weston with XWayland), and the side-by-side benchmark's yardstick, load and
 # outside view of drawing; gdb for the stacks of a clock whose window never comes.
 TEST_PACKAGES=(
   "${RUN_PACKAGES[@]}"
@@ -21,7 +21,7 @@ TEST_PACKAGES=(
   dbus at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
   pulseaudio pulseaudio-utils faketime python3-dbusmock
   espeak-ng sox libmp3lame0
-  desktop-file-utils appstream dpkg-dev lintian
+  desktop-file-utils appstream dpkg-dev lintian clang-format
   weston xwayland qt6-wayland gdb
   x11-apps libxcb-damage0-dev stress-ng
 )

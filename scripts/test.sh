@@ -3,6 +3,13 @@
 # end-to-end tests start their own private virtual desktop, sound server and buses.
 source "$(dirname "$0")/common.sh"
 install_packages "${TEST_PACKAGES[@]}"
+# One style for every source file; `clang-format -i` on a file puts it right. Other major
+# versions of the formatter break some lines differently, so only Debian 12's (14) judges.
+if clang-format --version | grep -q 'version 14\.'; then
+  (cd "$ROOT" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+else
+  echo "style not checked: clang-format 14 judges it, this is $(clang-format --version)" >&2
+fi
 build_release -DHORAVOX_WERROR=ON
 cd "$BUILD"
 ctest --output-on-failure -j"$(nproc)" --timeout 600

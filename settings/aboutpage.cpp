@@ -34,8 +34,8 @@ QString AboutPage::text(const QString &settingsFile)
                           "2、调整配件位置可达到隐藏效果。\n"
                           "3、软件名更改会使开机启动会失效。\n"
                           "------------------------------------------------------------\n"
-                          "设置文件：")
-        + settingsFile;
+                          "设置文件：") +
+           settingsFile;
 }
 
 } // namespace hv

@@ -1,14 +1,15 @@
 #include "settings/appearancepage.h"
 
-#include "core/clockfaceelement.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
 #include "core/platform/autostart.h"
 #include "core/platform/dialogs.h"
 #include "core/platform/programdir.h"
 #include "core/platform/screenpixel.h"
 #include "core/textutil.h"
 #include "settings/controls.h"
+#include "ui/colour.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -79,9 +80,9 @@ AppearancePage::AppearancePage(const SettingsContext &context, QWidget *parent) 
     buildColours();
     buildCity();
 
-    auto *save = spoken(control<QPushButton>(this, QStringLiteral("常规保存"), 268, 254, 120, 29,
-                                             QStringLiteral("←字号界面天气保存")),
-                        QStringLiteral("保存字号、界面与天气城市"));
+    auto *save = spoken(
+        control<QPushButton>(this, QStringLiteral("常规保存"), 268, 254, 120, 29, QStringLiteral("←字号界面天气保存")),
+        QStringLiteral("保存字号、界面与天气城市"));
     connect(save, &QPushButton::clicked, this, &AppearancePage::saveGeneral);
 
     m_autostart = control<QCheckBox>(this, QStringLiteral("开机启动选择框"), 194, 261, 72, 16,
@@ -134,16 +135,17 @@ void AppearancePage::buildColours()
         m_rowLabels[i] = control<QLabel>(box, s(r.labelName), 1, r.y + 1, 53, 16, s(r.caption));
         m_pickers[i] = control<ColourPicker>(box, s(r.pickerName), 56, r.y, 50, 18);
         m_pickers[i]->setPurpose(s(r.caption));
-        auto *def = spoken(control<QPushButton>(box, s(r.defaultName), i + 1 == rows().size() ? 108 : 107, r.y, 32,
-                                                18, QStringLiteral("默认")),
+        auto *def = spoken(control<QPushButton>(box, s(r.defaultName), i + 1 == rows().size() ? 108 : 107, r.y, 32, 18,
+                                                QStringLiteral("默认")),
                            s(r.caption) + QStringLiteral("：默认"));
         connect(def, &QPushButton::clicked, this, [this, i] {
             applyColour(rows()[i], rows()[i].defaultBgr);
             m_pickers[i]->setColour(rows()[i].defaultBgr);
         });
         if (r.pickName) {
-            m_pickRadios[i] = spoken(control<QRadioButton>(box, s(r.pickName), 143, r.y, 50, 18, QStringLiteral("取色")),
-                                     s(r.caption) + QStringLiteral("：取色"));
+            m_pickRadios[i] = spoken(
+                control<QRadioButton>(box, s(r.pickName), 143, r.y, 50, 18, QStringLiteral("取色")),
+                s(r.caption) + QStringLiteral("：取色"));
             picks->addButton(m_pickRadios[i]);
         }
     }
@@ -268,9 +270,7 @@ void AppearancePage::saveColours()
         applyColour(rows()[size_t(i)], bgr);
         m_c.config.write(rows()[size_t(i)].key(), QString::number(bgr));
     }
-    // The colour key follows the background colour, so it must be set again.
-    if (m_c.config.isOn(key::BackgroundTransparent))
-        m_c.main.modes().applyColourKey();
+    m_c.main.modes().coloursSaved();
 }
 
 void AppearancePage::openPicture()

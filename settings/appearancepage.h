@@ -1,7 +1,7 @@
 #pragma once
 // The " 界面 " page: font sizes, italic, shape, background picture, colours, colour pick, city
 // and start with the system.
-#include "core/elements.h"
+#include "clockwindow/elements.h"
 #include "settings/settingscontext.h"
 
 #include <QWidget>
@@ -68,8 +68,8 @@ private:
     std::array<QRadioButton *, 3> m_shapes{};
     PicturePreview *m_preview = nullptr;
     QCheckBox *m_pictureOn = nullptr;
-    std::array<ColourPicker *, 7> m_pickers{};  // by row
-    std::array<QLabel *, 7> m_rowLabels{};      // by row
+    std::array<ColourPicker *, 7> m_pickers{};    // by row
+    std::array<QLabel *, 7> m_rowLabels{};        // by row
     std::array<QRadioButton *, 7> m_pickRadios{}; // by row, null where there is none
     ColourSample *m_sample = nullptr;
     QLineEdit *m_city = nullptr;

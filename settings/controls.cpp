@@ -1,6 +1,8 @@
 #include "settings/controls.h"
 
-#include "core/clockfaceelement.h"
+#include "core/textutil.h"
+
+#include "ui/colour.h"
 
 #include <QColorDialog>
 #include <QLineEdit>
@@ -208,9 +210,9 @@ void setControlText(QWidget *w, const QString &text)
     if (auto *line = qobject_cast<QLineEdit *>(w))
         line->setText(text);
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
-        plain->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        plain->setPlainText(lfBreaks(text));
     else if (auto *rich = qobject_cast<QTextEdit *>(w))
-        rich->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        rich->setPlainText(lfBreaks(text));
 }
 
 } // namespace hv

@@ -1,6 +1,6 @@
 #pragma once
 // Small controls of the settings pages and the helpers that name and place them.
-#include "core/named.h"
+#include "ui/named.h"
 
 #include <QByteArray>
 #include <QLabel>
@@ -21,8 +21,7 @@ W *control(QWidget *parent, const QString &name, int x, int y, int width, int he
 }
 
 // What a screen reader says for a control whose caption alone does not tell what it is for.
-template <class W>
-W *spoken(W *w, const QString &name)
+template <class W> W *spoken(W *w, const QString &name)
 {
     w->setAccessibleName(name);
     return w;

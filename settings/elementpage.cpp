@@ -1,8 +1,8 @@
 #include "settings/elementpage.h"
 
-#include "core/clockfaceelement.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
 #include "core/textutil.h"
 #include "settings/controls.h"
 
@@ -59,10 +59,12 @@ ElementPage::ElementPage(const SettingsContext &context, QWidget *parent) : QWid
     m_leftBox = spoken(control<QLineEdit>(box, QStringLiteral("编辑框11"), 216, 148, 48, 24),
                        QStringLiteral("配件左右位置 X"));
     control<QLabel>(box, QStringLiteral("标签15"), 275, 151, 62, 16, QStringLiteral("X左右位置"));
-    auto *restore = spoken(control<QPushButton>(box, QStringLiteral("配件还原"), 320, 24, 48, 24, QStringLiteral("还原")),
-                           QStringLiteral("全部配件位置：还原"));
-    auto *defaults = spoken(control<QPushButton>(box, QStringLiteral("配件默认"), 320, 56, 48, 24, QStringLiteral("默认")),
-                            QStringLiteral("全部配件位置：默认"));
+    auto *restore = spoken(
+        control<QPushButton>(box, QStringLiteral("配件还原"), 320, 24, 48, 24, QStringLiteral("还原")),
+        QStringLiteral("全部配件位置：还原"));
+    auto *defaults = spoken(
+        control<QPushButton>(box, QStringLiteral("配件默认"), 320, 56, 48, 24, QStringLiteral("默认")),
+        QStringLiteral("全部配件位置：默认"));
     m_save = spoken(control<QPushButton>(box, QStringLiteral("配件保存"), 270, 208, 91, 35, QStringLiteral("依次保存")),
                     QStringLiteral("保存所选配件的位置"));
     auto *note = control<QLabel>(box, QStringLiteral("标签20"), 41, 181, 326, 24,

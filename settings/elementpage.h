@@ -1,6 +1,6 @@
 #pragma once
 // The " 配件 " page: the place of each clock-face element, live while edited, stored one by one.
-#include "core/elements.h"
+#include "clockwindow/elements.h"
 #include "settings/settingscontext.h"
 
 #include <QWidget>

@@ -13,7 +13,8 @@ MemoPage::MemoPage(const SettingsContext &context, QWidget *parent) : QWidget(pa
                     QStringLiteral("备忘录"));
     // Tab moves on, so keyboard users are not caught in the box.
     m_memo->setTabChangesFocus(true);
-    auto *save = control<QPushButton>(this, QStringLiteral("保存备忘录"), 290, 247, 90, 32, QStringLiteral("保存备忘录"));
+    auto *save = control<QPushButton>(this, QStringLiteral("保存备忘录"), 290, 247, 90, 32,
+                                      QStringLiteral("保存备忘录"));
     connect(save, &QPushButton::clicked, this, &MemoPage::saveMemo);
 }
 

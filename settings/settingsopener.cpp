@@ -1,7 +1,7 @@
 #include "settings/settingsopener.h"
 
-#include "core/bringtofront.h"
 #include "settings/settingswindow.h"
+#include "ui/bringtofront.h"
 
 namespace hv {
 

@@ -1,15 +1,12 @@
 #include "settings/settingswindow.h"
 
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
-#include "core/platform/clock.h"
-#include "core/timeutil.h"
 #include "settings/aboutpage.h"
 #include "settings/appearancepage.h"
 #include "settings/controls.h"
 #include "settings/elementpage.h"
 #include "settings/memopage.h"
-#include "alarm/datetimetext.h"
 #include "settings/windowpage.h"
 
 #include <QKeyEvent>
@@ -18,7 +15,6 @@
 #include <QShortcut>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
-#include <QTimer>
 
 namespace hv {
 
@@ -57,10 +53,9 @@ SettingsWindow::SettingsWindow(const SettingsContext &context, QWidget *timedPag
 
     // The pages were laid out in tab-control coordinates; Qt puts them below the tab bar.
     const QPoint origin = m_pages->pageOrigin();
-    for (QWidget *page : {static_cast<QWidget *>(m_appearance), static_cast<QWidget *>(m_window),
-                          static_cast<QWidget *>(m_element), static_cast<QWidget *>(m_about),
-                          static_cast<QWidget *>(m_memo)})
-    {
+    for (QWidget *page :
+         {static_cast<QWidget *>(m_appearance), static_cast<QWidget *>(m_window), static_cast<QWidget *>(m_element),
+          static_cast<QWidget *>(m_about), static_cast<QWidget *>(m_memo)}) {
         for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             w->move(w->pos() - origin);
         orderTabsByLayout(page);
@@ -114,7 +109,6 @@ void SettingsWindow::load()
     const QSize screen = scr ? scr->size() : QSize(1024, 768);
 
     m_appearance->loadAutostart();
-    loadTimedPage(2);
     m_appearance->loadColours();
     m_window->loadPosition(screen);
     m_window->loadSize(screen);
@@ -125,41 +119,9 @@ void SettingsWindow::load()
     m_appearance->loadItalic();
     m_appearance->loadPreviewPicture();
     m_appearance->loadPictureOn();
-    loadTimedPage(13);
-    loadTimedPage(14);
     m_window->loadOpacity();
     m_appearance->loadCity();
-    loadTimedPage(15);
     m_memo->load();
-}
-
-// The timed page belongs to the alarm subsystem; its share of the load is done here, by the
-// names its controls carry, so the whole load keeps one order.
-void SettingsWindow::loadTimedPage(int step)
-{
-    auto find = [this](const char16_t *name) { return m_timed->findChild<QWidget *>(QString::fromUtf16(name)); };
-    switch (step) {
-    case 2:
-        if (auto *watch = m_timed->findChild<QTimer *>(QStringLiteral("时钟3")))
-            watch->start(1000);
-        break;
-    case 13: {
-        const QDateTime now = m_c.clock.now();
-        if (QWidget *alarm = find(u"闹钟时间编辑框"))
-            setControlText(alarm, dateTimeText(addMinutes(now, 5)));
-        if (QWidget *shutdown = find(u"定时关机时间编辑框"))
-            setControlText(shutdown, dateTimeText(addMinutes(now, 10)));
-        break;
-    }
-    case 14:
-        if (QWidget *ring = find(u"编辑框_铃声路径"))
-            setControlText(ring, m_c.config.text(key::RingTone));
-        break;
-    case 15:
-        if (QWidget *message = find(u"编辑框_闹钟提示信息"))
-            setControlText(message, m_c.config.multiLine(key::AlarmMessage));
-        break;
-    }
 }
 
 } // namespace hv

@@ -26,8 +26,8 @@ public:
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    // timedPage: the " 定时 " page of the alarm subsystem, taken over by this window; null gives
-    // an empty page. Its controls are found by name for the load.
+    // timedPage: the " 定时 " page of the alarm subsystem, which fills itself from its model,
+    // taken over by this window; null gives an empty page.
     explicit SettingsWindow(const SettingsContext &context, QWidget *timedPage = nullptr);
     ~SettingsWindow() override;
 
@@ -44,7 +44,6 @@ protected:
 
 private:
     void load();
-    void loadTimedPage(int step);
 
     SettingsContext m_c;
     PageSet *m_pages = nullptr;

@@ -1,7 +1,7 @@
 #include "settings/windowpage.h"
 
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
 #include "core/platform/dialogs.h"
 #include "core/textutil.h"
 #include "settings/controls.h"
@@ -21,34 +21,38 @@ WindowPage::WindowPage(const SettingsContext &context, QWidget *parent) : QWidge
     auto *size = control<QGroupBox>(this, QStringLiteral("分组框3"), 9, 33, 376, 95, QStringLiteral("窗口大小调整"));
     m_width = spoken(control<QSlider>(size, QStringLiteral("滑块条3"), 5, 20, 240, 24, Qt::Horizontal),
                      QStringLiteral("窗口宽度"));
-    m_widthBox = spoken(control<QLineEdit>(size, QStringLiteral("编辑框1"), 252, 21, 40, 20), QStringLiteral("窗口宽度"));
+    m_widthBox = spoken(control<QLineEdit>(size, QStringLiteral("编辑框1"), 252, 21, 40, 20),
+                        QStringLiteral("窗口宽度"));
     control<QLabel>(size, QStringLiteral("宽度标签"), 295, 23, 28, 16, QStringLiteral("宽度"));
     m_height = spoken(control<QSlider>(size, QStringLiteral("滑块条4"), 5, 55, 240, 24, Qt::Horizontal),
                       QStringLiteral("窗口高度"));
-    m_heightBox = spoken(control<QLineEdit>(size, QStringLiteral("编辑框2"), 251, 56, 40, 20), QStringLiteral("窗口高度"));
+    m_heightBox = spoken(control<QLineEdit>(size, QStringLiteral("编辑框2"), 251, 56, 40, 20),
+                         QStringLiteral("窗口高度"));
     control<QLabel>(size, QStringLiteral("高度标签"), 295, 58, 28, 16, QStringLiteral("高度"));
-    auto *sizeDefault = spoken(control<QPushButton>(size, QStringLiteral("窗口大小默认"), 326, 20, 40, 19,
-                                                    QStringLiteral("默认")),
-                               QStringLiteral("窗口大小：默认"));
-    auto *sizeRestore = spoken(control<QPushButton>(size, QStringLiteral("窗口大小还原"), 326, 54, 40, 20,
-                                                    QStringLiteral("还原")),
-                               QStringLiteral("窗口大小：还原"));
+    auto *sizeDefault = spoken(
+        control<QPushButton>(size, QStringLiteral("窗口大小默认"), 326, 20, 40, 19, QStringLiteral("默认")),
+        QStringLiteral("窗口大小：默认"));
+    auto *sizeRestore = spoken(
+        control<QPushButton>(size, QStringLiteral("窗口大小还原"), 326, 54, 40, 20, QStringLiteral("还原")),
+        QStringLiteral("窗口大小：还原"));
 
     auto *place = control<QGroupBox>(this, QStringLiteral("分组框4"), 8, 134, 376, 95, QStringLiteral("窗口移动"));
     m_left = spoken(control<QSlider>(place, QStringLiteral("滑块条1"), 5, 20, 240, 24, Qt::Horizontal),
                     QStringLiteral("窗口左边 X"));
-    m_leftBox = spoken(control<QLineEdit>(place, QStringLiteral("编辑框9"), 251, 21, 40, 20), QStringLiteral("窗口左边 X"));
+    m_leftBox = spoken(control<QLineEdit>(place, QStringLiteral("编辑框9"), 251, 21, 40, 20),
+                       QStringLiteral("窗口左边 X"));
     control<QLabel>(place, QStringLiteral("X标签"), 295, 23, 28, 16, QStringLiteral(" X"));
     m_top = spoken(control<QSlider>(place, QStringLiteral("滑块条2"), 5, 55, 240, 24, Qt::Horizontal),
                    QStringLiteral("窗口上边 Y"));
-    m_topBox = spoken(control<QLineEdit>(place, QStringLiteral("编辑框10"), 251, 57, 40, 20), QStringLiteral("窗口上边 Y"));
+    m_topBox = spoken(control<QLineEdit>(place, QStringLiteral("编辑框10"), 251, 57, 40, 20),
+                      QStringLiteral("窗口上边 Y"));
     control<QLabel>(place, QStringLiteral("Y标签"), 295, 59, 28, 16, QStringLiteral(" Y"));
-    auto *placeDefault = spoken(control<QPushButton>(place, QStringLiteral("窗口移动默认"), 326, 20, 40, 20,
-                                                     QStringLiteral("默认")),
-                                QStringLiteral("窗口位置：默认"));
-    auto *placeRestore = spoken(control<QPushButton>(place, QStringLiteral("窗口移动还原"), 326, 55, 40, 20,
-                                                     QStringLiteral("还原")),
-                                QStringLiteral("窗口位置：还原"));
+    auto *placeDefault = spoken(
+        control<QPushButton>(place, QStringLiteral("窗口移动默认"), 326, 20, 40, 20, QStringLiteral("默认")),
+        QStringLiteral("窗口位置：默认"));
+    auto *placeRestore = spoken(
+        control<QPushButton>(place, QStringLiteral("窗口移动还原"), 326, 55, 40, 20, QStringLiteral("还原")),
+        QStringLiteral("窗口位置：还原"));
 
     auto *save = control<QPushButton>(this, QStringLiteral("窗口保存"), 297, 241, 70, 35, QStringLiteral("窗口保存"));
 
@@ -61,9 +65,9 @@ WindowPage::WindowPage(const SettingsContext &context, QWidget *parent) : QWidge
                          QStringLiteral("150"), QStringLiteral("120"), QStringLiteral("100"), QStringLiteral("80"),
                          QStringLiteral("50"), QStringLiteral("20")});
     m_opacity->setCurrentText(QStringLiteral("150"));
-    auto *saveAlpha = spoken(control<QPushButton>(alpha, QStringLiteral("透明度保存"), 153, 12, 80, 29,
-                                                  QStringLiteral("←保存透明度")),
-                             QStringLiteral("保存透明度"));
+    auto *saveAlpha = spoken(
+        control<QPushButton>(alpha, QStringLiteral("透明度保存"), 153, 12, 80, 29, QStringLiteral("←保存透明度")),
+        QStringLiteral("保存透明度"));
 
     // Only a user's move reaches these: code sets slider positions with signals blocked.
     connect(m_width, &QSlider::valueChanged, this, [this](int v) {
@@ -206,11 +210,8 @@ void WindowPage::saveOpacity()
     const QString text = m_opacity->currentText();
     const int alpha = toInt(text);
     m_c.config.write(key::Opacity, text);
-    m_c.main.modes().applyWindowTransparency(alpha, m_c.config.isOn(key::ClickThrough));
-    if (m_c.config.isOn(key::BackgroundTransparent)) {
-        m_c.main.modes().applyColourKey();
+    if (m_c.main.modes().opacitySaved(alpha))
         m_c.dialogs.message(QStringLiteral("现在已选择背景透明无法体现出来"));
-    }
 }
 
 } // namespace hv

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rewrites packaging/icons from the tray icon's drawing (core/trayiconimage.cpp).
+# Rewrites packaging/icons from the tray icon's drawing (clockwindow/trayiconimage.cpp).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD:-$ROOT/build}

@@ -1,7 +1,7 @@
 // Writes the application icon into an icon-theme tree: hicolor/scalable/apps/ID.svg and
 // hicolor/NxN/apps/ID.png, all from the tray icon's drawing.
+#include "clockwindow/trayiconimage.h"
 #include "core/appid.h"
-#include "core/trayiconimage.h"
 
 #include <QDir>
 #include <QFile>

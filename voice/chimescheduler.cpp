@@ -35,22 +35,12 @@ ChimeScheduler::ChimeScheduler(const ConfigFile &config, const SoundBank &bank, 
 }
 
 template <typename Moment, typename Act>
-void ChimeScheduler::forEachNewSecond(Seen &seen, const QDateTime &now, Moment isMoment, Act act)
+void ChimeScheduler::forEachNewSecond(Seen &seen, const QDateTime &now, qint64 monotonicMs, Moment isMoment, Act act)
 {
-    QDateTime &last = seen.lastCheck;
-    const QDateTime second = now.addMSecs(-now.time().msec());
-    qint64 newSeconds = 1;
-    if (last.isValid()) {
-        const qint64 gap = last.secsTo(second);
-        if (gap == 0)
-            return;
-        // A clock set back starts afresh at the current second.
-        if (gap > 0)
-            newSeconds = std::min<qint64>(gap, CatchUpSeconds);
-    }
-    last = second;
-    for (qint64 back = newSeconds - 1; back >= 0; --back) {
-        const QDateTime t = second.addSecs(-back);
+    const SecondCatchUp::Span span = seen.catchUp.look(now, monotonicMs);
+    if (span.isEmpty())
+        return;
+    for (QDateTime t = span.first; t <= span.last; t = t.addSecs(1)) {
         // A clock stepped back a little must not bring the same moment round again.
         if (isMoment(t.time()) && t != seen.lastMoment) {
             seen.lastMoment = t;
@@ -59,10 +49,10 @@ void ChimeScheduler::forEachNewSecond(Seen &seen, const QDateTime &now, Moment i
     }
 }
 
-void ChimeScheduler::onSecond(const QDateTime &now)
+void ChimeScheduler::onSecond(const QDateTime &now, qint64 monotonicMs)
 {
-    checkHourChime(now);
-    onHalfHourTick(now);
+    checkHourChime(now, monotonicMs);
+    onHalfHourTick(now, monotonicMs);
     const QTime t = now.time();
     const int hour = secondsUntil(t, 59, 59);
     const int halfHour = m_halfHourOn ? secondsUntil(t, 30, 0) : 0;
@@ -70,7 +60,7 @@ void ChimeScheduler::onSecond(const QDateTime &now)
         m_audio.prepare();
 }
 
-void ChimeScheduler::checkHourChime(const QDateTime &now)
+void ChimeScheduler::checkHourChime(const QDateTime &now, qint64 monotonicMs)
 {
     // Judged by the hour it announces: a window from 22:00 keeps "22 点" quiet, one ending at
     // 07:00 lets "7 点" wake the user.
@@ -78,7 +68,7 @@ void ChimeScheduler::checkHourChime(const QDateTime &now)
     auto clipFor = [this, announced](QTime t) { return m_bank.clip(SoundBank::hourChimeClip(announced(t))); };
     auto heard = [this, announced](QTime t) { return !isQuiet(QTime(announced(t), 0)); };
     // A moment reached late (a stall, the first tick) plays at once.
-    forEachNewSecond(m_hourSeen, now, isHourMoment, [&](QTime t) {
+    forEachNewSecond(m_hourSeen, now, monotonicMs, isHourMoment, [&](QTime t) {
         if (heard(t))
             m_audio.playClip(clipFor(t));
     });
@@ -90,12 +80,12 @@ void ChimeScheduler::checkHourChime(const QDateTime &now)
     }
 }
 
-void ChimeScheduler::onHalfHourTick(const QDateTime &now)
+void ChimeScheduler::onHalfHourTick(const QDateTime &now, qint64 monotonicMs)
 {
     if (!m_halfHourOn)
         return;
     forEachNewSecond(
-        m_halfHourSeen, now, [](QTime t) { return t.minute() == 30 && t.second() == 0; },
+        m_halfHourSeen, now, monotonicMs, [](QTime t) { return t.minute() == 30 && t.second() == 0; },
         [this](QTime t) {
             if (!isQuiet(t))
                 m_announcer.startAnnouncement();
@@ -111,7 +101,7 @@ bool ChimeScheduler::isQuiet(QTime moment)
         if (stored != QStringLiteral("-") && stored != m_reportedQuietText) {
             m_reportedQuietText = stored;
             qCWarning(lcChime).noquote() << QStringLiteral("quiet hours \"%1\" are not two different HH:MM times; "
-                                                         "the clock speaks at every hour")
+                                                           "the clock speaks at every hour")
                                                 .arg(stored);
         }
         return false;
@@ -130,7 +120,7 @@ void ChimeScheduler::toggleHalfHourChime()
     if (m_marks.halfHourChime)
         m_marks.halfHourChime(m_halfHourOn);
     // Half hours that passed while it was off stay silent.
-    m_halfHourSeen.lastCheck = QDateTime();
+    m_halfHourSeen.catchUp.restart();
     m_config.writeSwitch(key::HalfHourChime, m_halfHourOn);
 }
 

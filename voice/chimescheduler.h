@@ -1,4 +1,6 @@
 #pragma once
+#include "core/catchup.h"
+
 #include <QDateTime>
 #include <functional>
 
@@ -20,18 +22,12 @@ public:
         std::function<void(bool)> clickToSpeak;  // check mark of "点击时间报时"
     };
 
-    ChimeScheduler(const ConfigFile &config, const SoundBank &bank, AudioOutput &audio,
-                   TimeAnnouncer &announcer, Marks marks = {});
+    ChimeScheduler(const ConfigFile &config, const SoundBank &bank, AudioOutput &audio, TimeAnnouncer &announcer,
+                   Marks marks = {});
 
-    // Called once per second by the clock's tick with the time it shows. Both decisions are made
-    // per wall-clock second, once each: seconds skipped by a stall (up to a minute) are caught
-    // up, a second seen twice counts once.
-    void onSecond(const QDateTime &now);
-    // At second 59 of minute 59: the announcement of the coming hour on the clip player, handed
-    // over a second ahead so it is heard on the second.
-    void checkHourChime(const QDateTime &now);
-    // While the half-hour chime is on: the spoken time at minute 30, second 0.
-    void onHalfHourTick(const QDateTime &now);
+    // Called once per second by the clock's tick with the time it shows and the monotonic
+    // clock's reading. Seconds a tick missed are caught up by SecondCatchUp's rule.
+    void onSecond(const QDateTime &now, qint64 monotonicMs);
 
     void toggleHalfHourChime();
     void toggleClickToAnnounce();
@@ -42,21 +38,24 @@ public:
     // switch is "关" and the press should move the window instead.
     bool onTimeLabelPressed();
 
-    // How late a moment may be caught up after a stall; later ones pass in silence.
-    static constexpr int CatchUpSeconds = 60;
     // How long before a moment that will sound the device is made ready: loading the sound
     // libraries and opening the device on the spot would make the first sound of a run late.
     static constexpr int PrepareLeadSeconds = 3;
 
 private:
     struct Seen {
-        QDateTime lastCheck;  // invalid until the first check
+        SecondCatchUp catchUp;
         QDateTime lastMoment; // the last moment acted on
     };
+    // At second 59 of minute 59: the announcement of the coming hour on the clip player, handed
+    // over a second ahead so it is heard on the second.
+    void checkHourChime(const QDateTime &now, qint64 monotonicMs);
+    // While the half-hour chime is on: the spoken time at minute 30, second 0.
+    void onHalfHourTick(const QDateTime &now, qint64 monotonicMs);
     // Inside the quiet hours stored now.
     bool isQuiet(QTime moment);
     template <typename Moment, typename Act>
-    static void forEachNewSecond(Seen &seen, const QDateTime &now, Moment isMoment, Act act);
+    static void forEachNewSecond(Seen &seen, const QDateTime &now, qint64 monotonicMs, Moment isMoment, Act act);
 
     const ConfigFile &m_config;
     const SoundBank &m_bank;

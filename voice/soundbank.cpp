@@ -50,7 +50,8 @@ QByteArrayView SoundBank::userClip(int n) const
         problem = waveProblem(m_userClips[n - 1]);
     if (!problem.isEmpty()) {
         m_userClips[n - 1] = QByteArray();
-        qCWarning(lcSoundBank).noquote() << QStringLiteral("%1: %2; the built-in clip plays instead").arg(path, problem);
+        qCWarning(lcSoundBank).noquote()
+            << QStringLiteral("%1: %2; the built-in clip plays instead").arg(path, problem);
         return {};
     }
     qCInfo(lcSoundBank).noquote() << "clip" << n << "from" << path;

@@ -114,11 +114,21 @@ bool TimeAnnouncer::waitPumping(double amount, int unit)
 {
     double msPerUnit;
     switch (unit) {
-    case 0: msPerUnit = 1; break;
-    case 1: msPerUnit = 1000; break;
-    case 2: msPerUnit = 60000; break;
-    case 3: msPerUnit = 3600000; break;
-    default: msPerUnit = unit; break;
+    case 0:
+        msPerUnit = 1;
+        break;
+    case 1:
+        msPerUnit = 1000;
+        break;
+    case 2:
+        msPerUnit = 60000;
+        break;
+    case 3:
+        msPerUnit = 3600000;
+        break;
+    default:
+        msPerUnit = unit;
+        break;
     }
     const double ms = amount * msPerUnit;
     if (!(ms > 0))

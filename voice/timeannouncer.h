@@ -47,7 +47,7 @@ private:
     bool m_speaking = false;
     bool m_quit = false;
     bool m_finished = false; // the worker has left run()
-    std::thread m_worker; // started with the first announcement
+    std::thread m_worker;    // started with the first announcement
 };
 
 } // namespace hv

@@ -295,8 +295,8 @@ QString fromCesu8(const char *data, size_t size)
             out.append(QChar(char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F))));
             i += 3;
         } else if ((c & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-            const char32_t cp =
-                ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+            const char32_t cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
+                                (s[i + 3] & 0x3F);
             if (cp >= 0x10000 && cp <= 0x10FFFF) {
                 out.append(QChar(QChar::highSurrogate(cp)));
                 out.append(QChar(QChar::lowSurrogate(cp)));

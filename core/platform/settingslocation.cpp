@@ -3,8 +3,8 @@
 #include "core/appid.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #ifndef HV_INSTALL_BINDIR
 #define HV_INSTALL_BINDIR ""

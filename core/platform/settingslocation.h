@@ -6,12 +6,12 @@
 namespace hv {
 
 struct SettingsFacts {
-    QString exeDir;         // the running executable's folder
-    QString installBinDir;  // where the build's install rules put the executable
+    QString exeDir;             // the running executable's folder
+    QString installBinDir;      // where the build's install rules put the executable
     bool installedCopy = false; // exeDir is installBinDir, or the install rules' files sit beside it
     bool iniInExeDir = false;
     bool exeDirWritable = false;
-    QString configHome;     // $XDG_CONFIG_HOME or ~/.config
+    QString configHome; // $XDG_CONFIG_HOME or ~/.config
 };
 
 struct SettingsLocation {

@@ -38,11 +38,7 @@ struct Rig {
             m_page = std::make_unique<TimedPage>(watcher, config, dialogs, clock);
         return *m_page;
     }
-    template <typename W>
-    W *get(const QString &name)
-    {
-        return page().findChild<W *>(name);
-    }
+    template <typename W> W *get(const QString &name) { return page().findChild<W *>(name); }
     QPushButton *button(const QString &name) { return get<QPushButton>(name); }
     QLineEdit *edit(const QString &name) { return get<QLineEdit>(name); }
     QString label(const QString &name) { return get<QLabel>(name)->text(); }
@@ -200,7 +196,6 @@ void TimedPageTest::labelsShowTheStoredMoments()
     QCOMPARE(r.label(u"关机时间标签"_qs), u"关机时间:2020年4月6日14时"_qs);
 }
 
-
 void TimedPageTest::keyboardOrderAndSpokenNames()
 {
     Rig r;
@@ -224,10 +219,10 @@ void TimedPageTest::keyboardOrderAndSpokenNames()
     QCOMPARE(visited, order);
     // Every box says what it is for, not what the group around it is called.
     const QList<std::pair<const char16_t *, const char16_t *>> names{
-        {u"闹钟时间编辑框", u"闹钟时间"},         {u"编辑框_铃声路径", u"铃声文件"},
-        {u"浏览", u"选择铃声文件"},               {u"编辑框_闹钟提示信息", u"闹钟提示信息"},
-        {u"编辑框4", u"闹钟与定时关机说明"},     {u"定时关机时间编辑框", u"关机时间"},
-        {u"免打扰开始编辑框", u"免打扰开始"},     {u"免打扰结束编辑框", u"免打扰结束"}};
+        {u"闹钟时间编辑框", u"闹钟时间"},     {u"编辑框_铃声路径", u"铃声文件"},
+        {u"浏览", u"选择铃声文件"},           {u"编辑框_闹钟提示信息", u"闹钟提示信息"},
+        {u"编辑框4", u"闹钟与定时关机说明"},  {u"定时关机时间编辑框", u"关机时间"},
+        {u"免打扰开始编辑框", u"免打扰开始"}, {u"免打扰结束编辑框", u"免打扰结束"}};
     for (const auto &[name, spoken] : names)
         QCOMPARE(r.get<QWidget>(QString::fromUtf16(name))->accessibleName(), QString::fromUtf16(spoken));
 }
@@ -238,8 +233,10 @@ void TimedPageTest::quietHoursOpenAsStored_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<bool>("on");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("default file") << "-" << "-" << false << "22:00 07:00";
-    QTest::newRow("stored") << "23:30" << "6:15" << true << "23:30 06:15";
+    QTest::newRow("default file") << "-"
+                                  << "-" << false << "22:00 07:00";
+    QTest::newRow("stored") << "23:30"
+                            << "6:15" << true << "23:30 06:15";
 }
 
 void TimedPageTest::quietHoursOpenAsStored()

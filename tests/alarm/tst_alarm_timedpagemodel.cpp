@@ -52,8 +52,7 @@ void TimedPageModelTest::defaultMoments_data()
     QTest::addColumn<QString>("alarm");
     QTest::addColumn<QString>("shutdown");
     QTest::newRow("on the minute") << QTime(12, 0, 0) << u"2020年4月6日12时5分"_qs << u"2020年4月6日12时10分"_qs;
-    QTest::newRow("half past") << QTime(12, 0, 30) << u"2020年4月6日12时5分30秒"_qs
-                               << u"2020年4月6日12时10分30秒"_qs;
+    QTest::newRow("half past") << QTime(12, 0, 30) << u"2020年4月6日12时5分30秒"_qs << u"2020年4月6日12时10分30秒"_qs;
     QTest::newRow("into the next day") << QTime(23, 55, 0) << u"2020年4月7日"_qs << u"2020年4月7日0时5分"_qs;
     QTest::newRow("onto the hour") << QTime(6, 55, 0) << u"2020年4月6日7时"_qs << u"2020年4月6日7时5分"_qs;
 }
@@ -172,8 +171,7 @@ void TimedPageModelTest::chooseRingTone()
     r.dialogs.files = QStringList{u"/music/起床.mp3"_qs, QString()};
     QCOMPARE(r.model.chooseRingTone(), u"/music/起床.mp3"_qs);
     QCOMPARE(r.model.chooseRingTone(), QString());
-    QCOMPARE(r.dialogs.filters,
-             QStringList(2, u"MP3文件|*.mp3|WMA文件|*.wma|所有文件|*.*"_qs));
+    QCOMPARE(r.dialogs.filters, QStringList(2, u"MP3文件|*.mp3|WMA文件|*.wma|所有文件|*.*"_qs));
     // Choosing writes nothing.
     QCOMPARE(r.config.text(key::RingTone), QString());
 }
@@ -185,10 +183,14 @@ void TimedPageModelTest::storedQuietHours_data()
     QTest::addColumn<bool>("on");
     QTest::addColumn<QTime>("shownStart");
     QTest::addColumn<QTime>("shownEnd");
-    QTest::newRow("none: a night offered, unchecked") << "-" << "-" << false << QTime(22, 0) << QTime(7, 0);
-    QTest::newRow("stored") << "23:30" << "6:00" << true << QTime(23, 30) << QTime(6, 0);
-    QTest::newRow("emptied") << "" << "" << false << QTime(22, 0) << QTime(7, 0);
-    QTest::newRow("not times") << "晚上" << "07:00" << false << QTime(22, 0) << QTime(7, 0);
+    QTest::newRow("none: a night offered, unchecked") << "-"
+                                                      << "-" << false << QTime(22, 0) << QTime(7, 0);
+    QTest::newRow("stored") << "23:30"
+                            << "6:00" << true << QTime(23, 30) << QTime(6, 0);
+    QTest::newRow("emptied") << ""
+                             << "" << false << QTime(22, 0) << QTime(7, 0);
+    QTest::newRow("not times") << "晚上"
+                               << "07:00" << false << QTime(22, 0) << QTime(7, 0);
 }
 
 void TimedPageModelTest::storedQuietHours()
@@ -216,13 +218,12 @@ void TimedPageModelTest::savingQuietHours_data()
     QTest::addColumn<QString>("after"); // "-" when the file must keep its bytes
 
     QTest::newRow("set on the default file") << "-" << true << QTime(22, 0) << QTime(7, 0) << "22:00 07:00";
-    QTest::newRow("unchecked on the default file writes nothing") << "-" << false << QTime(22, 0) << QTime(7, 0)
-                                                                   << "-";
+    QTest::newRow("unchecked on the default file writes nothing") << "-" << false << QTime(22, 0) << QTime(7, 0) << "-";
     QTest::newRow("changed") << "22:00 07:00" << true << QTime(23, 0) << QTime(6, 30) << "23:00 06:30";
     QTest::newRow("same again writes nothing") << "22:00 07:00" << true << QTime(22, 0) << QTime(7, 0) << "-";
     QTest::newRow("switched off empties both") << "22:00 07:00" << false << QTime(22, 0) << QTime(7, 0) << " ";
-    QTest::newRow("written in the keys' own form") << "7:5x 7:00" << true << QTime(12, 30) << QTime(13, 30)
-                                                   << "12:30 13:30";
+    QTest::newRow("written in the keys' own form")
+        << "7:5x 7:00" << true << QTime(12, 30) << QTime(13, 30) << "12:30 13:30";
     QTest::newRow("equal times are refused") << "-" << true << QTime(22, 0) << QTime(22, 0) << "-";
 }
 

@@ -71,10 +71,7 @@ struct Rig {
         }
         clock.set(end);
     }
-    void runUntil(const QDateTime &end)
-    {
-        pump(int(clock.now().msecsTo(end)));
-    }
+    void runUntil(const QDateTime &end) { pump(int(clock.now().msecsTo(end))); }
     // The user closes the box after holding it open for a while.
     void holdBoxOpen(int ms)
     {
@@ -107,7 +104,8 @@ private Q_SLOTS:
     void stallOverBothMomentsKeepsTheirOrder_data();
     void stallOverBothMomentsKeepsTheirOrder();
     void armingAgainWhileArmedSkipsNoSecond();
-    void aJumpInTimeIsNotCaughtUp();
+    void stallsAreCaughtUpJumpsAreNot_data();
+    void stallsAreCaughtUpJumpsAreNot();
     void shutdownFiresOnce_data();
     void shutdownFiresOnce();
     void stoppingDisarmsBothAndArmingReloadsBoth();
@@ -351,23 +349,35 @@ void AlarmWatcherTest::armingAgainWhileArmedSkipsNoSecond()
     QCOMPARE(r.power.calls, 1);
 }
 
-void AlarmWatcherTest::aJumpInTimeIsNotCaughtUp()
+void AlarmWatcherTest::stallsAreCaughtUpJumpsAreNot_data()
 {
+    QTest::addColumn<QDateTime>("nextTick");
+    QTest::addColumn<bool>("timePasses");
+    QTest::addColumn<int>("rings");
+    // The alarm is at 07:30:00; the tick before came at 07:29:58.002.
+    QTest::newRow("stall of 30 s") << at(7, 30, 28, 2) << true << 1;
+    QTest::newRow("stall of 61 s: the moment is the last minute's first") << at(7, 30, 59, 2) << true << 1;
+    QTest::newRow("stall of 62 s: older than a minute") << at(7, 31, 0, 2) << true << 0;
+    QTest::newRow("clock set 20 s past it") << at(7, 30, 18, 2) << false << 0;
+    QTest::newRow("woken from sleep an hour later") << at(8, 29, 58, 2) << false << 0;
+}
+
+void AlarmWatcherTest::stallsAreCaughtUpJumpsAreNot()
+{
+    QFETCH(QDateTime, nextTick);
+    QFETCH(bool, timePasses);
+    QFETCH(int, rings);
     Rig r;
-    r.store(u"2020年4月6日7时30分"_qs, u"2020年4月6日7时30分30秒"_qs);
+    r.store(u"2020年4月6日7时30分"_qs);
     r.watcher.loadTimedSettings();
     r.tickAt(at(7, 29, 58, 2));
-    // Woken from suspend (or the clock set forward) long after both moments.
-    r.tickAt(at(7, 31, 0, 2));
-    r.runUntil(at(7, 35, 0));
-    QCOMPARE(r.dialogs.shown.size(), 0);
-    QCOMPARE(r.power.calls, 0);
-    // The longest stall still caught up.
-    r.store(QString(), u"2020年4月6日7时36分"_qs);
-    r.watcher.loadTimedSettings();
-    r.tickAt(at(7, 35, 59, 2));
-    r.tickAt(at(7, 35, 59, 2).addSecs(AlarmWatcher::catchUpSeconds));
-    QCOMPARE(r.power.calls, 1);
+    if (timePasses)
+        r.clock.set(nextTick);
+    else
+        r.clock.jump(nextTick);
+    r.watcher.onSecond();
+    r.runUntil(nextTick.addSecs(5));
+    QCOMPARE(r.dialogs.shown.size(), rings);
 }
 
 void AlarmWatcherTest::shutdownFiresOnce_data()
@@ -375,8 +385,7 @@ void AlarmWatcherTest::shutdownFiresOnce_data()
     QTest::addColumn<QList<QDateTime>>("ticks");
     QTest::newRow("on time") << QList<QDateTime>{at(7, 30, 4, 2), at(7, 30, 5, 2), at(7, 30, 6, 2)};
     QTest::newRow("late tick in the same second") << QList<QDateTime>{at(7, 30, 4, 2), at(7, 30, 5, 800)};
-    QTest::newRow("stall over the second")
-        << QList<QDateTime>{at(7, 30, 4, 2), at(7, 30, 8, 2), at(7, 30, 9, 2)};
+    QTest::newRow("stall over the second") << QList<QDateTime>{at(7, 30, 4, 2), at(7, 30, 8, 2), at(7, 30, 9, 2)};
     QTest::newRow("clock set back over it")
         << QList<QDateTime>{at(7, 30, 5, 2), at(7, 30, 6, 2), at(7, 30, 3, 2), at(7, 30, 4, 2), at(7, 30, 5, 2)};
     QTest::newRow("two ticks in one second") << QList<QDateTime>{at(7, 30, 5, 2), at(7, 30, 5, 600)};

@@ -26,9 +26,9 @@ struct ReferenceDay {
 struct LunarReference {
     QList<ReferenceMonth> months;
     QList<QPair<QDate, QString>> terms;
-    QHash<qint64, ReferenceDay> dayOf;   // by Julian day
-    QHash<qint64, QString> termOn;       // by Julian day
-    QHash<int, QDate> springBegins;      // 立春 by Gregorian year
+    QHash<qint64, ReferenceDay> dayOf; // by Julian day
+    QHash<qint64, QString> termOn;     // by Julian day
+    QHash<int, QDate> springBegins;    // 立春 by Gregorian year
     QString error;
 
     static QList<QStringList> readTsv(const QString &path, const QString &header, QString &error)
@@ -53,8 +53,8 @@ struct LunarReference {
         const QString termsPath = QFINDTESTDATA("data/solar-terms.tsv");
         for (const QStringList &r :
              readTsv(monthsPath, QStringLiteral("lunar_year\tmonth\tleap\tfirst_day\tdays"), error)) {
-            const ReferenceMonth m{r[0].toInt(), r[1].toInt(), r[2] == u"1",
-                                   QDate::fromString(r[3], Qt::ISODate), r[4].toInt()};
+            const ReferenceMonth m{r[0].toInt(), r[1].toInt(), r[2] == u"1", QDate::fromString(r[3], Qt::ISODate),
+                                   r[4].toInt()};
             months.append(m);
             for (int d = 0; d < m.days; ++d)
                 dayOf.insert(m.firstDay.toJulianDay() + d, {m.year, m.month, d + 1, m.leap, m.days});

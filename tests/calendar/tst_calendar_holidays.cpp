@@ -67,7 +67,7 @@ void TestHolidays::publishedNotices()
     const DayMark m = officialDayMark(date);
     QCOMPARE(m.kind, kind);
     QCOMPARE(m.holiday, holiday);
-    QCOMPARE(dayMarkText(m.kind), kind == DayMark::DayOff ? QStringLiteral("休")
+    QCOMPARE(dayMarkText(m.kind), kind == DayMark::DayOff    ? QStringLiteral("休")
                                   : kind == DayMark::Workday ? QStringLiteral("班")
                                                              : QString());
 }
@@ -132,12 +132,12 @@ void TestHolidays::parseSkipsBadLines()
                             "\n"
                             "2030-01-01\t2030-01-03\t休\t元旦\r\n"
                             "2030-01-05\t2030-01-05\t班\t元旦\n"
-                            "2030-02-01\t2030-01-30\t休\t春节\n"     // ends before it starts
-                            "2030-02-01\t2030-02-02\t假\t春节\n"     // unknown kind
-                            "2030-02-30\t2030-03-01\t休\t春节\n"     // no such day
-                            "2030-03-01\t2030-03-02\t休\n"           // no name
-                            "2030-04-01\t2030-06-01\t休\t清明\n"     // far too long
-                            "2031-05-01 2031-05-05 休 劳动节\n"      // not tab-separated
+                            "2030-02-01\t2030-01-30\t休\t春节\n" // ends before it starts
+                            "2030-02-01\t2030-02-02\t假\t春节\n" // unknown kind
+                            "2030-02-30\t2030-03-01\t休\t春节\n" // no such day
+                            "2030-03-01\t2030-03-02\t休\n"       // no name
+                            "2030-04-01\t2030-06-01\t休\t清明\n" // far too long
+                            "2031-05-01 2031-05-05 休 劳动节\n"  // not tab-separated
                             "2031-10-01\t2031-10-01\t休\t国庆节\n";
     const HolidayTable t = HolidayTable::parse(text);
     QCOMPARE(t.badLines(), 6);

@@ -82,12 +82,12 @@ void TestCalendarLayout::rows_data()
     // 1 Aug 2020 is a Saturday: 31 days reach into a sixth row, the 31st sits on a Monday.
     QTest::newRow("Saturday start, 31 days") << 2020 << 8 << 6 << 45 << QPoint(102 - 23, 5 * 45) << 0;
     // 1 Feb 2015 is a Sunday and 2015 is no leap year: exactly four rows.
-    QTest::newRow("February from Sunday, 28 days") << 2015 << 2 << 4 << 67 << QPoint(422 - 23, 3 * 67)
-                                                     << 9; // 15 班, 18-24 休, 28 班
+    QTest::newRow("February from Sunday, 28 days")
+        << 2015 << 2 << 4 << 67 << QPoint(422 - 23, 3 * 67) << 9; // 15 班, 18-24 休, 28 班
     QTest::newRow("Sunday start, 31 days") << 2020 << 3 << 5 << 54 << QPoint(166 - 23, 4 * 54) << 0;
     // 29 days from a Saturday: 6 + 29 = 35 fills five rows with nothing left over.
-    QTest::newRow("leap February from Saturday") << 2020 << 2 << 5 << 54 << QPoint(422 - 23, 4 * 54)
-                                                  << 2; // the extended Spring Festival
+    QTest::newRow("leap February from Saturday")
+        << 2020 << 2 << 5 << 54 << QPoint(422 - 23, 4 * 54) << 2; // the extended Spring Festival
 }
 
 void TestCalendarLayout::rows()
@@ -146,22 +146,21 @@ void TestCalendarLayout::lowerLines_data()
     QTest::addColumn<int>("colour");
 
     // Lunar days from the shared reference data.
-    QTest::newRow("十一月大: 8 bytes, 4.5 each") << QDate(2019, 11, 26) << "十一月大" << QPoint(166 - 36, 216 + 28)
-                                         << colour::monthStart;
+    QTest::newRow("十一月大: 8 bytes, 4.5 each")
+        << QDate(2019, 11, 26) << "十一月大" << QPoint(166 - 36, 216 + 28) << colour::monthStart;
     QTest::newRow("闰四月小") << QDate(2020, 5, 23) << "闰四月小" << QPoint(422 - 36, 135 + 28) << colour::monthStart;
     QTest::newRow("七月小: 6 bytes") << QDate(2020, 8, 19) << "七月小" << QPoint(230 - 27, 135 + 28)
-                                  << colour::monthStart;
+                                     << colour::monthStart;
     // 惊蛰 and the 5 March memorial day meet: the term wins.
     QTest::newRow("term before festival") << QDate(2020, 3, 5) << "惊蛰" << QPoint(294 - 23, 28) << colour::term;
     // 国庆节 and 中秋节 on the same day: the Gregorian row comes first. 7 bytes with the digit.
     QTest::newRow("Gregorian festival") << QDate(2020, 10, 1) << "国庆节" << QPoint(294 - 28, 28) << colour::term;
     QTest::newRow("lunar festival") << QDate(2021, 9, 21) << "中秋节" << QPoint(166 - 28, 162 + 28) << colour::term;
-    QTest::newRow("category 1 festival, 5 bytes") << QDate(2021, 1, 1) << "元旦" << QPoint(358 - 20, 28)
-                                                  << colour::term;
+    QTest::newRow("category 1 festival, 5 bytes")
+        << QDate(2021, 1, 1) << "元旦" << QPoint(358 - 20, 28) << colour::term;
     QTest::newRow("初二") << QDate(2020, 8, 20) << "初二" << QPoint(294 - 23, 135 + 28) << colour::grey;
     QTest::newRow("十一") << QDate(2020, 8, 29) << "十一" << QPoint(422 - 23, 180 + 28) << colour::grey;
-    QTest::newRow("festival on the first day") << QDate(2020, 8, 1) << "建军节" << QPoint(422 - 28, 28)
-                                               << colour::term;
+    QTest::newRow("festival on the first day") << QDate(2020, 8, 1) << "建军节" << QPoint(422 - 28, 28) << colour::term;
     QTest::newRow("二十 one further left") << QDate(2020, 8, 9) << "二十" << QPoint(38 - 24, 90 + 28) << colour::grey;
     QTest::newRow("廿一") << QDate(2020, 8, 10) << "廿一" << QPoint(102 - 24, 90 + 28) << colour::grey;
     QTest::newRow("三十") << QDate(2020, 5, 22) << "三十" << QPoint(358 - 24, 135 + 28) << colour::grey;

@@ -37,10 +37,10 @@ void TestLunarCalendar::tableReproducesEveryMonthRow()
     for (qsizetype i = 0; i < ref.size(); ++i) {
         const auto &r = ref[i];
         const LunarMonth &t = table[i];
-        const QByteArray where = QByteArray::number(r.year) + '-' + QByteArray::number(r.month)
-                                 + (r.leap ? " leap" : "");
-        QVERIFY2(t.year == r.year && t.month == r.month && t.leap == r.leap && t.firstDay == r.firstDay
-                     && t.days == r.days,
+        const QByteArray where = QByteArray::number(r.year) + '-' + QByteArray::number(r.month) +
+                                 (r.leap ? " leap" : "");
+        QVERIFY2(t.year == r.year && t.month == r.month && t.leap == r.leap && t.firstDay == r.firstDay &&
+                     t.days == r.days,
                  where.constData());
         if (r.year >= 1901) {
             // The public functions agree with the raw table on every month they serve.
@@ -125,7 +125,8 @@ void TestLunarCalendar::toLunar_data()
     QTest::newRow("1984 leap 10 day 1 [HKO]") << QDate(1984, 11, 23) << true << 1984 << 10 << 1 << true;
     QTest::newRow("1984 month 11 after the leap [HKO]") << QDate(1984, 12, 22) << true << 1984 << 11 << 1 << false;
     QTest::newRow("2020 leap 4 [HKO]") << QDate(2020, 5, 23) << true << 2020 << 4 << 1 << true;
-    QTest::newRow("1914 month 10 by Beijing mean time [HKO, shared data]") << QDate(1914, 11, 17) << true << 1914 << 10 << 1 << false;
+    QTest::newRow("1914 month 10 by Beijing mean time [HKO, shared data]")
+        << QDate(1914, 11, 17) << true << 1914 << 10 << 1 << false;
 }
 
 void TestLunarCalendar::toLunar()
@@ -184,7 +185,8 @@ void TestLunarCalendar::solarTermOf_data()
 
     QTest::newRow("冬至 2021, instant 23:59:18 [shared data]") << QDate(2021, 12, 21) << "冬至";
     QTest::newRow("day after 冬至 2021") << QDate(2021, 12, 22) << "";
-    QTest::newRow("大寒 1979, six seconds before midnight [shared data; HKO prints 01-21]") << QDate(1979, 1, 20) << "大寒";
+    QTest::newRow("大寒 1979, six seconds before midnight [shared data; HKO prints 01-21]")
+        << QDate(1979, 1, 20) << "大寒";
     QTest::newRow("day after 大寒 1979") << QDate(1979, 1, 21) << "";
     QTest::newRow("冬至 1951, 0.8 s after midnight [shared data]") << QDate(1951, 12, 23) << "冬至";
     QTest::newRow("day before 冬至 1951") << QDate(1951, 12, 22) << "";
@@ -216,14 +218,22 @@ void TestLunarCalendar::zodiacAndSexagenary_data()
     QTest::addColumn<QString>("zodiac");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("2020 庚子 鼠") << 2020 << "鼠" << "庚子";
-    QTest::newRow("2019 己亥 猪") << 2019 << "猪" << "己亥";
-    QTest::newRow("1984 甲子 鼠, cycle start") << 1984 << "鼠" << "甲子";
-    QTest::newRow("2043 癸亥 猪, cycle end") << 2043 << "猪" << "癸亥";
-    QTest::newRow("1901 辛丑 牛") << 1901 << "牛" << "辛丑";
-    QTest::newRow("2049 己巳 蛇") << 2049 << "蛇" << "己巳";
-    QTest::newRow("year 3 before year 4") << 3 << "猪" << "癸亥";
-    QTest::newRow("negative year") << -8 << "鼠" << "壬子";
+    QTest::newRow("2020 庚子 鼠") << 2020 << "鼠"
+                                  << "庚子";
+    QTest::newRow("2019 己亥 猪") << 2019 << "猪"
+                                  << "己亥";
+    QTest::newRow("1984 甲子 鼠, cycle start") << 1984 << "鼠"
+                                               << "甲子";
+    QTest::newRow("2043 癸亥 猪, cycle end") << 2043 << "猪"
+                                             << "癸亥";
+    QTest::newRow("1901 辛丑 牛") << 1901 << "牛"
+                                  << "辛丑";
+    QTest::newRow("2049 己巳 蛇") << 2049 << "蛇"
+                                  << "己巳";
+    QTest::newRow("year 3 before year 4") << 3 << "猪"
+                                          << "癸亥";
+    QTest::newRow("negative year") << -8 << "鼠"
+                                   << "壬子";
 }
 
 void TestLunarCalendar::zodiacAndSexagenary()

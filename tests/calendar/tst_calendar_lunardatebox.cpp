@@ -27,22 +27,66 @@ void TestLunarDateBox::texts_data()
     QTest::addColumn<QString>("p17");
     QTest::addColumn<QString>("p18");
 
-    QTest::newRow("day before 立春 2020 keeps 己亥 [HKO]")
-        << QDate(2020, 2, 3) << "己亥" << "正月" << "初十" << "猪" << "";
-    QTest::newRow("立春 2020 turns to 庚子 [HKO]")
-        << QDate(2020, 2, 4) << "庚子" << "正月" << "十一" << "鼠" << "立春";
-    QTest::newRow("立春 2019 before the new year: 己亥 on 腊月三十 [HKO]")
-        << QDate(2019, 2, 4) << "己亥" << "腊月" << "三十" << "猪" << "立春";
-    QTest::newRow("day before 立春 2019 [HKO]")
-        << QDate(2019, 2, 3) << "戊戌" << "腊月" << "廿九" << "狗" << "";
-    QTest::newRow("春分 2020 [HKO]") << QDate(2020, 3, 20) << "庚子" << "二月" << "廿七" << "鼠" << "春分";
-    QTest::newRow("2020 leap 4 [HKO]") << QDate(2020, 6, 11) << "庚子" << "闰四月" << "二十" << "鼠" << "";
-    QTest::newRow("2033 闰冬月 [HKO]") << QDate(2033, 12, 22) << "癸丑" << "闰冬月" << "初一" << "牛" << "";
-    QTest::newRow("1984 leap 10 [HKO]") << QDate(1984, 11, 23) << "甲子" << "闰十月" << "初一" << "鼠" << "";
-    QTest::newRow("冬至 2021 [shared data]") << QDate(2021, 12, 21) << "辛丑" << "冬月" << "十八" << "牛" << "冬至";
-    QTest::newRow("大寒 1979 [shared data]") << QDate(1979, 1, 20) << "戊午" << "腊月" << "廿二" << "马" << "大寒";
-    QTest::newRow("first day [HKO]") << QDate(1901, 2, 19) << "辛丑" << "正月" << "初一" << "牛" << "雨水";
-    QTest::newRow("last day [shared data]") << QDate(2048, 12, 31) << "戊辰" << "冬月" << "廿七" << "龙" << "";
+    QTest::newRow("day before 立春 2020 keeps 己亥 [HKO]") << QDate(2020, 2, 3) << "己亥"
+                                                           << "正月"
+                                                           << "初十"
+                                                           << "猪"
+                                                           << "";
+    QTest::newRow("立春 2020 turns to 庚子 [HKO]") << QDate(2020, 2, 4) << "庚子"
+                                                   << "正月"
+                                                   << "十一"
+                                                   << "鼠"
+                                                   << "立春";
+    QTest::newRow("立春 2019 before the new year: 己亥 on 腊月三十 [HKO]") << QDate(2019, 2, 4) << "己亥"
+                                                                           << "腊月"
+                                                                           << "三十"
+                                                                           << "猪"
+                                                                           << "立春";
+    QTest::newRow("day before 立春 2019 [HKO]") << QDate(2019, 2, 3) << "戊戌"
+                                                << "腊月"
+                                                << "廿九"
+                                                << "狗"
+                                                << "";
+    QTest::newRow("春分 2020 [HKO]") << QDate(2020, 3, 20) << "庚子"
+                                     << "二月"
+                                     << "廿七"
+                                     << "鼠"
+                                     << "春分";
+    QTest::newRow("2020 leap 4 [HKO]") << QDate(2020, 6, 11) << "庚子"
+                                       << "闰四月"
+                                       << "二十"
+                                       << "鼠"
+                                       << "";
+    QTest::newRow("2033 闰冬月 [HKO]") << QDate(2033, 12, 22) << "癸丑"
+                                       << "闰冬月"
+                                       << "初一"
+                                       << "牛"
+                                       << "";
+    QTest::newRow("1984 leap 10 [HKO]") << QDate(1984, 11, 23) << "甲子"
+                                        << "闰十月"
+                                        << "初一"
+                                        << "鼠"
+                                        << "";
+    QTest::newRow("冬至 2021 [shared data]") << QDate(2021, 12, 21) << "辛丑"
+                                             << "冬月"
+                                             << "十八"
+                                             << "牛"
+                                             << "冬至";
+    QTest::newRow("大寒 1979 [shared data]") << QDate(1979, 1, 20) << "戊午"
+                                             << "腊月"
+                                             << "廿二"
+                                             << "马"
+                                             << "大寒";
+    QTest::newRow("first day [HKO]") << QDate(1901, 2, 19) << "辛丑"
+                                     << "正月"
+                                     << "初一"
+                                     << "牛"
+                                     << "雨水";
+    QTest::newRow("last day [shared data]") << QDate(2048, 12, 31) << "戊辰"
+                                            << "冬月"
+                                            << "廿七"
+                                            << "龙"
+                                            << "";
 }
 
 void TestLunarDateBox::texts()
@@ -127,8 +171,9 @@ void TestLunarDateBox::freshBoxIsEmpty()
 void TestLunarDateBox::dayNames()
 {
     const QStringList expected = QStringLiteral(
-        "初一 初二 初三 初四 初五 初六 初七 初八 初九 初十 十一 十二 十三 十四 十五 "
-        "十六 十七 十八 十九 二十 廿一 廿二 廿三 廿四 廿五 廿六 廿七 廿八 廿九 三十").split(u' ');
+                                     "初一 初二 初三 初四 初五 初六 初七 初八 初九 初十 十一 十二 十三 十四 十五 "
+                                     "十六 十七 十八 十九 二十 廿一 廿二 廿三 廿四 廿五 廿六 廿七 廿八 廿九 三十")
+                                     .split(u' ');
     for (int day = 1; day <= 30; ++day)
         QCOMPARE(LunarDateBox::dayNameOf(day), expected[day - 1]);
     QCOMPARE(LunarDateBox::dayNameOf(0), QString());

@@ -84,10 +84,13 @@ void TestLunarText::doubleHourBoundaries_data()
     // Every quarter boundary of every double hour: minutes into the double hour and the quarter
     // shown there.
     const QString branches = QStringLiteral("子丑寅卯辰巳午未申酉戌亥");
-    const struct { int count; const char16_t *quarter; } marks[] = {
-        {0, u""},       {1, u"一刻"},   {15, u"一刻"},  {16, u"二刻"}, {30, u"二刻"},  {31, u"三刻"},
-        {45, u"三刻"},  {46, u"四刻"},  {59, u"四刻"},  {60, u"四刻"}, {61, u"五刻"},  {75, u"五刻"},
-        {76, u"六刻"},  {90, u"六刻"},  {91, u"七刻"},  {105, u"七刻"}, {106, u"八刻"}, {119, u"八刻"},
+    const struct {
+        int count;
+        const char16_t *quarter;
+    } marks[] = {
+        {0, u""},      {1, u"一刻"},  {15, u"一刻"}, {16, u"二刻"},  {30, u"二刻"},  {31, u"三刻"},
+        {45, u"三刻"}, {46, u"四刻"}, {59, u"四刻"}, {60, u"四刻"},  {61, u"五刻"},  {75, u"五刻"},
+        {76, u"六刻"}, {90, u"六刻"}, {91, u"七刻"}, {105, u"七刻"}, {106, u"八刻"}, {119, u"八刻"},
     };
     for (int b = 0; b < 12; ++b) {
         const int firstHour = (b * 2 + 23) % 24; // 子 opens at 23, 丑 at 1, ...
@@ -118,11 +121,16 @@ void TestLunarText::lunarLine_data()
 {
     QTest::addColumn<QDateTime>("moment");
     QTest::addColumn<QString>("text");
-    QTest::newRow("春分 2020 at noon") << QDateTime(QDate(2020, 3, 20), QTime(12, 0)) << "庚子年(鼠)二月廿七 春分 午时四刻";
-    QTest::newRow("no term: two blanks") << QDateTime(QDate(2020, 3, 21), QTime(12, 0)) << "庚子年(鼠)二月廿八  午时四刻";
-    QTest::newRow("立春 2019 on 腊月三十") << QDateTime(QDate(2019, 2, 4), QTime(23, 0, 30)) << "己亥年(猪)腊月三十 立春 子时";
-    QTest::newRow("2033 闰冬月") << QDateTime(QDate(2033, 12, 22), QTime(0, 59, 59)) << "癸丑年(牛)闰冬月初一  子时八刻";
-    QTest::newRow("冬至 2021 last minute") << QDateTime(QDate(2021, 12, 21), QTime(23, 59)) << "辛丑年(牛)冬月十八 冬至 子时四刻";
+    QTest::newRow("春分 2020 at noon") << QDateTime(QDate(2020, 3, 20), QTime(12, 0))
+                                       << "庚子年(鼠)二月廿七 春分 午时四刻";
+    QTest::newRow("no term: two blanks") << QDateTime(QDate(2020, 3, 21), QTime(12, 0))
+                                         << "庚子年(鼠)二月廿八  午时四刻";
+    QTest::newRow("立春 2019 on 腊月三十")
+        << QDateTime(QDate(2019, 2, 4), QTime(23, 0, 30)) << "己亥年(猪)腊月三十 立春 子时";
+    QTest::newRow("2033 闰冬月") << QDateTime(QDate(2033, 12, 22), QTime(0, 59, 59))
+                                 << "癸丑年(牛)闰冬月初一  子时八刻";
+    QTest::newRow("冬至 2021 last minute")
+        << QDateTime(QDate(2021, 12, 21), QTime(23, 59)) << "辛丑年(牛)冬月十八 冬至 子时四刻";
 }
 
 void TestLunarText::lunarLine()
@@ -137,7 +145,8 @@ void TestLunarText::lunarLine()
 void TestLunarText::lunarLineKeepsDayBeyondRange()
 {
     LunarDateBox box;
-    QCOMPARE(lunarLineText(box, QDateTime(QDate(2048, 12, 31), QTime(23, 59))), QStringLiteral("戊辰年(龙)冬月廿七  子时四刻"));
+    QCOMPARE(lunarLineText(box, QDateTime(QDate(2048, 12, 31), QTime(23, 59))),
+             QStringLiteral("戊辰年(龙)冬月廿七  子时四刻"));
     // After the last day the date parts stay while the double hour moves on.
     QCOMPARE(lunarLineText(box, QDateTime(QDate(2049, 1, 1), QTime(1, 0))), QStringLiteral("戊辰年(龙)冬月廿七  丑时"));
 }
@@ -147,10 +156,12 @@ void TestLunarText::cellLine_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("term beats festival: 雨水 on 春节 1901") << QDate(1901, 2, 19) << int(CalendarCellLine::SolarTerm) << "雨水";
+    QTest::newRow("term beats festival: 雨水 on 春节 1901")
+        << QDate(1901, 2, 19) << int(CalendarCellLine::SolarTerm) << "雨水";
     QTest::newRow("term beats 2爱眼日") << QDate(1901, 6, 6) << int(CalendarCellLine::SolarTerm) << "芒种";
     QTest::newRow("festival without digit") << QDate(2020, 1, 25) << int(CalendarCellLine::Festival) << "春节";
-    QTest::newRow("leap month start, short") << QDate(2033, 12, 22) << int(CalendarCellLine::MonthStart) << "闰十一月小";
+    QTest::newRow("leap month start, short")
+        << QDate(2033, 12, 22) << int(CalendarCellLine::MonthStart) << "闰十一月小";
     QTest::newRow("month 10 start, long") << QDate(1914, 11, 17) << int(CalendarCellLine::MonthStart) << "十月大";
     QTest::newRow("month 12 start") << QDate(1902, 12, 30) << int(CalendarCellLine::MonthStart) << "十二月大";
     QTest::newRow("leap 4 start 2020") << QDate(2020, 5, 23) << int(CalendarCellLine::MonthStart) << "闰四月小";

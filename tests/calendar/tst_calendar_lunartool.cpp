@@ -59,16 +59,18 @@ void TestLunarTool::wholeRangeAgreesWithReference()
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.err.isEmpty());
     const QStringList lines = QString::fromUtf8(r.out).split(u'\n');
-    QCOMPARE(lines.first(),
-             QStringLiteral("date\tok\tlunar_year\tlunar_month\tlunar_day\tleap\tmonth_days\tp14\tp15\tp16\tp17\tp18\tfestival\tcell\tmark"));
+    QCOMPARE(lines.first(), QStringLiteral("date\tok\tlunar_year\tlunar_month\tlunar_day\tleap\tmonth_"
+                                           "days\tp14\tp15\tp16\tp17\tp18\tfestival\tcell\tmark"));
     QCOMPARE(lines.last(), QString()); // ends with a line feed
     QCOMPARE(lines.size(), 2 + int(QDate(1901, 1, 1).daysTo(QDate(2049, 12, 31))) + 1);
 
-    const QStringList months = QStringLiteral("正月 二月 三月 四月 五月 六月 七月 八月 九月 十月 冬月 腊月").split(u' ');
+    const QStringList months =
+        QStringLiteral("正月 二月 三月 四月 五月 六月 七月 八月 九月 十月 冬月 腊月").split(u' ');
     const QStringList monthWords = QStringLiteral("一 二 三 四 五 六 七 八 九 十 十一 十二").split(u' ');
     const QStringList days = QStringLiteral(
-        "初一 初二 初三 初四 初五 初六 初七 初八 初九 初十 十一 十二 十三 十四 十五 "
-        "十六 十七 十八 十九 二十 廿一 廿二 廿三 廿四 廿五 廿六 廿七 廿八 廿九 三十").split(u' ');
+                                 "初一 初二 初三 初四 初五 初六 初七 初八 初九 初十 十一 十二 十三 十四 十五 "
+                                 "十六 十七 十八 十九 二十 廿一 廿二 廿三 廿四 廿五 廿六 廿七 廿八 廿九 三十")
+                                 .split(u' ');
     const QString stems = QStringLiteral("甲乙丙丁戊己庚辛壬癸");
     const QString branches = QStringLiteral("子丑寅卯辰巳午未申酉戌亥");
     const QString animals = QStringLiteral("鼠牛虎兔龙蛇马羊猴鸡狗猪");
@@ -95,17 +97,27 @@ void TestLunarTool::wholeRangeAgreesWithReference()
         const int year = d < ref.springBegins.value(d.year()) ? d.year() - 1 : d.year();
         const int cycle = ((year - 1984) % 60 + 60) % 60;
         const QString monthName = (e.leap ? QStringLiteral("闰") : QString()) + months[e.month - 1];
-        const QString monthStart = (e.leap ? QStringLiteral("闰") : QString()) + monthWords[e.month - 1]
-                                   + (e.monthDays == 30 ? QStringLiteral("月大") : QStringLiteral("月小"));
-        const QString cell = !term.isEmpty() ? term
+        const QString monthStart = (e.leap ? QStringLiteral("闰") : QString()) + monthWords[e.month - 1] +
+                                   (e.monthDays == 30 ? QStringLiteral("月大") : QStringLiteral("月小"));
+        const QString cell = !term.isEmpty()       ? term
                              : !festival.isEmpty() ? festival.mid(1)
-                             : e.day == 1 ? monthStart
-                                          : days[e.day - 1];
-        const QStringList expected = {
-            d.toString(Qt::ISODate), QStringLiteral("1"), QString::number(e.year), QString::number(e.month),
-            QString::number(e.day), e.leap ? QStringLiteral("1") : QStringLiteral("0"), QString::number(e.monthDays),
-            QString(stems[cycle % 10]) + branches[cycle % 12], monthName, days[e.day - 1],
-            QString(animals[cycle % 12]), term, festival, cell, c[14]};
+                             : e.day == 1          ? monthStart
+                                                   : days[e.day - 1];
+        const QStringList expected = {d.toString(Qt::ISODate),
+                                      QStringLiteral("1"),
+                                      QString::number(e.year),
+                                      QString::number(e.month),
+                                      QString::number(e.day),
+                                      e.leap ? QStringLiteral("1") : QStringLiteral("0"),
+                                      QString::number(e.monthDays),
+                                      QString(stems[cycle % 10]) + branches[cycle % 12],
+                                      monthName,
+                                      days[e.day - 1],
+                                      QString(animals[cycle % 12]),
+                                      term,
+                                      festival,
+                                      cell,
+                                      c[14]};
         QVERIFY2(c == expected, where.constData());
     }
 }
@@ -114,12 +126,13 @@ void TestLunarTool::shortRange_data()
 {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("row");
-    QTest::newRow("ordinary day") << "2020-03-20" << "2020-03-20\t1\t2020\t2\t27\t0\t30\t庚子\t二月\t廿七\t鼠\t春分\t\t春分\t";
+    QTest::newRow("ordinary day") << "2020-03-20"
+                                  << "2020-03-20\t1\t2020\t2\t27\t0\t30\t庚子\t二月\t廿七\t鼠\t春分\t\t春分\t";
     // The year's stem and branch change at 立春 (4 Feb in both years), not at the new moon.
-    QTest::newRow("extended Spring Festival")
-        << "2020-02-02" << "2020-02-02\t1\t2020\t1\t9\t0\t29\t己亥\t正月\t初九\t猪\t\t\t初九\t休";
-    QTest::newRow("make-up workday")
-        << "2024-02-04" << "2024-02-04\t1\t2023\t12\t25\t0\t30\t甲辰\t腊月\t廿五\t龙\t立春\t\t立春\t班";
+    QTest::newRow("extended Spring Festival") << "2020-02-02"
+                                              << "2020-02-02\t1\t2020\t1\t9\t0\t29\t己亥\t正月\t初九\t猪\t\t\t初九\t休";
+    QTest::newRow("make-up workday") << "2024-02-04"
+                                     << "2024-02-04\t1\t2023\t12\t25\t0\t30\t甲辰\t腊月\t廿五\t龙\t立春\t\t立春\t班";
 }
 
 void TestLunarTool::shortRange()

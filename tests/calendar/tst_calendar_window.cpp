@@ -1,11 +1,11 @@
 #include "calendar/calendarcanvas.h"
 #include "calendar/calendarlayout.h"
 #include "calendar/calendaropener.h"
+#include "calendar/calendarplace.h"
 #include "calendar/calendarwindow.h"
-#include "core/calendarplace.h"
-#include "core/clockfaceelement.h"
-#include "core/fonts.h"
 #include "core/platform/fake/fakeclock.h"
+#include "ui/colour.h"
+#include "ui/fonts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -44,8 +44,7 @@ private:
 
 namespace {
 
-template <class W = QWidget>
-W *child(QWidget *w, const char16_t *name)
+template <class W = QWidget> W *child(QWidget *w, const char16_t *name)
 {
     W *c = w->findChild<W *>(QString::fromUtf16(name));
     if (!c)
@@ -83,22 +82,38 @@ void TestCalendarWindow::controls_data()
     QTest::addColumn<QRect>("place"); // an empty size: the label sizes itself to its text
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("上年按钮") << "上年按钮" << "QPushButton" << QRect(1, 10, 25, 18) << "<";
-    QTest::newRow("年份编辑框") << "年份编辑框" << "QLineEdit" << QRect(24, 9, 45, 18) << "2020";
-    QTest::newRow("下年按钮") << "下年按钮" << "QPushButton" << QRect(70, 10, 20, 18) << ">";
-    QTest::newRow("年标签") << "年标签" << "QLabel" << QRect(94, 11, 0, 0) << "年";
-    QTest::newRow("上个月按钮") << "上个月按钮" << "QPushButton" << QRect(115, 10, 23, 18) << "<";
-    QTest::newRow("月份编辑框") << "月份编辑框" << "QLineEdit" << QRect(141, 9, 24, 18) << "3";
-    QTest::newRow("下个月按钮") << "下个月按钮" << "QPushButton" << QRect(166, 10, 23, 18) << ">";
-    QTest::newRow("月标签") << "月标签" << "QLabel" << QRect(188, 11, 0, 0) << "月";
-    QTest::newRow("农历标签") << "农历标签" << "QLabel" << QRect(221, 9, 170, 20) << " 庚子年(鼠)";
-    QTest::newRow("退出标签") << "退出标签" << "QLabel" << QRect(404, 5, 0, 0) << "x";
-    QTest::newRow("拖动标签3") << "拖动标签3" << "QLabel" << QRect(0, 31, 456, 44) << "";
-    QTest::newRow("星期外形框") << "星期外形框" << "QFrame" << QRect(2, 38, 440, 28) << "";
-    QTest::newRow("日历画板") << "日历画板" << "hv::CalendarCanvas" << QRect(4, 67, 440, 270) << "";
-    QTest::newRow("上月标签") << "上月标签" << "QLabel" << QRect(1, 16, 132, 256) << "";
-    QTest::newRow("拖放标签") << "拖放标签" << "QLabel" << QRect(131, 0, 192, 267) << "";
-    QTest::newRow("下月标签") << "下月标签" << "QLabel" << QRect(305, 8, 136, 257) << "";
+    QTest::newRow("上年按钮") << "上年按钮"
+                              << "QPushButton" << QRect(1, 10, 25, 18) << "<";
+    QTest::newRow("年份编辑框") << "年份编辑框"
+                                << "QLineEdit" << QRect(24, 9, 45, 18) << "2020";
+    QTest::newRow("下年按钮") << "下年按钮"
+                              << "QPushButton" << QRect(70, 10, 20, 18) << ">";
+    QTest::newRow("年标签") << "年标签"
+                            << "QLabel" << QRect(94, 11, 0, 0) << "年";
+    QTest::newRow("上个月按钮") << "上个月按钮"
+                                << "QPushButton" << QRect(115, 10, 23, 18) << "<";
+    QTest::newRow("月份编辑框") << "月份编辑框"
+                                << "QLineEdit" << QRect(141, 9, 24, 18) << "3";
+    QTest::newRow("下个月按钮") << "下个月按钮"
+                                << "QPushButton" << QRect(166, 10, 23, 18) << ">";
+    QTest::newRow("月标签") << "月标签"
+                            << "QLabel" << QRect(188, 11, 0, 0) << "月";
+    QTest::newRow("农历标签") << "农历标签"
+                              << "QLabel" << QRect(221, 9, 170, 20) << " 庚子年(鼠)";
+    QTest::newRow("退出标签") << "退出标签"
+                              << "QLabel" << QRect(404, 5, 0, 0) << "x";
+    QTest::newRow("拖动标签3") << "拖动标签3"
+                               << "QLabel" << QRect(0, 31, 456, 44) << "";
+    QTest::newRow("星期外形框") << "星期外形框"
+                                << "QFrame" << QRect(2, 38, 440, 28) << "";
+    QTest::newRow("日历画板") << "日历画板"
+                              << "hv::CalendarCanvas" << QRect(4, 67, 440, 270) << "";
+    QTest::newRow("上月标签") << "上月标签"
+                              << "QLabel" << QRect(1, 16, 132, 256) << "";
+    QTest::newRow("拖放标签") << "拖放标签"
+                              << "QLabel" << QRect(131, 0, 192, 267) << "";
+    QTest::newRow("下月标签") << "下月标签"
+                              << "QLabel" << QRect(305, 8, 136, 257) << "";
 }
 
 void TestCalendarWindow::controls()
@@ -156,11 +171,16 @@ void TestCalendarWindow::typedYearOrMonthOutOfRange_data()
 
     const QString year = QStringLiteral("※※ 年份应在1902-2047之间 ※※");
     const QString month = QStringLiteral("※※ 月份数应在 1-12 之间　※※");
-    QTest::newRow("2048") << "年份编辑框" << "2048" << year;
-    QTest::newRow("1901") << "年份编辑框" << "1901" << year;
-    QTest::newRow("not a number") << "年份编辑框" << "abc" << year;
-    QTest::newRow("month 13") << "月份编辑框" << "13" << month;
-    QTest::newRow("month 0") << "月份编辑框" << "0" << month;
+    QTest::newRow("2048") << "年份编辑框"
+                          << "2048" << year;
+    QTest::newRow("1901") << "年份编辑框"
+                          << "1901" << year;
+    QTest::newRow("not a number") << "年份编辑框"
+                                  << "abc" << year;
+    QTest::newRow("month 13") << "月份编辑框"
+                              << "13" << month;
+    QTest::newRow("month 0") << "月份编辑框"
+                             << "0" << month;
 }
 
 void TestCalendarWindow::typedYearOrMonthOutOfRange()
@@ -193,21 +213,73 @@ void TestCalendarWindow::navigation_data()
     QTest::addColumn<QString>("newMonth");
 
     // The clock's year is 2020.
-    QTest::newRow("next month from December keeps the year") << "下个月按钮" << "2030" << "12" << "2030" << "1";
-    QTest::newRow("previous month from January keeps the year") << "上个月按钮" << "2030" << "1" << "2030" << "12";
-    QTest::newRow("next month") << "下个月按钮" << "2030" << "5" << "2030" << "6";
-    QTest::newRow("previous month") << "上个月按钮" << "2030" << "5" << "2030" << "4";
-    QTest::newRow("next year") << "下年按钮" << "2030" << "5" << "2031" << "5";
-    QTest::newRow("previous year") << "上年按钮" << "2030" << "5" << "2029" << "5";
-    QTest::newRow("next year from 2047 gives the current year") << "下年按钮" << "2047" << "5" << "2020" << "5";
-    QTest::newRow("previous year from 1902 gives the current year") << "上年按钮" << "1902" << "5" << "2020" << "5";
-    QTest::newRow("next year drops a fraction") << "下年按钮" << "2030.8" << "5" << "2031" << "5";
-    QTest::newRow("a month step checks the year too") << "下个月按钮" << "2048" << "5" << "2020" << "6";
-    QTest::newRow("far past the range") << "下年按钮" << "2100" << "5" << "2020" << "5";
+    QTest::newRow("next month from December keeps the year") << "下个月按钮"
+                                                             << "2030"
+                                                             << "12"
+                                                             << "2030"
+                                                             << "1";
+    QTest::newRow("previous month from January keeps the year") << "上个月按钮"
+                                                                << "2030"
+                                                                << "1"
+                                                                << "2030"
+                                                                << "12";
+    QTest::newRow("next month") << "下个月按钮"
+                                << "2030"
+                                << "5"
+                                << "2030"
+                                << "6";
+    QTest::newRow("previous month") << "上个月按钮"
+                                    << "2030"
+                                    << "5"
+                                    << "2030"
+                                    << "4";
+    QTest::newRow("next year") << "下年按钮"
+                               << "2030"
+                               << "5"
+                               << "2031"
+                               << "5";
+    QTest::newRow("previous year") << "上年按钮"
+                                   << "2030"
+                                   << "5"
+                                   << "2029"
+                                   << "5";
+    QTest::newRow("next year from 2047 gives the current year") << "下年按钮"
+                                                                << "2047"
+                                                                << "5"
+                                                                << "2020"
+                                                                << "5";
+    QTest::newRow("previous year from 1902 gives the current year") << "上年按钮"
+                                                                    << "1902"
+                                                                    << "5"
+                                                                    << "2020"
+                                                                    << "5";
+    QTest::newRow("next year drops a fraction") << "下年按钮"
+                                                << "2030.8"
+                                                << "5"
+                                                << "2031"
+                                                << "5";
+    QTest::newRow("a month step checks the year too") << "下个月按钮"
+                                                      << "2048"
+                                                      << "5"
+                                                      << "2020"
+                                                      << "6";
+    QTest::newRow("far past the range") << "下年按钮"
+                                        << "2100"
+                                        << "5"
+                                        << "2020"
+                                        << "5";
     // The check compares text: "1000" sorts before "1901" ...
-    QTest::newRow("four digits before the range") << "下年按钮" << "999" << "5" << "2020" << "5";
+    QTest::newRow("four digits before the range") << "下年按钮"
+                                                  << "999"
+                                                  << "5"
+                                                  << "2020"
+                                                  << "5";
     // ... while "196" sorts between "1901" and "2048" and stays, showing the year message.
-    QTest::newRow("three digits pass the text check") << "下年按钮" << "195" << "5" << "196" << "5";
+    QTest::newRow("three digits pass the text check") << "下年按钮"
+                                                      << "195"
+                                                      << "5"
+                                                      << "196"
+                                                      << "5";
 }
 
 void TestCalendarWindow::navigation()

@@ -16,15 +16,42 @@ private slots:
         QTest::addColumn<int>("expected");
         const int asIs = int(DisplayChoice::AsIs), xw = int(DisplayChoice::XWayland),
                   native = int(DisplayChoice::NativeWayland);
-        QTest::newRow("X11 session") << "" << "" << "x11" << ":0" << asIs;
-        QTest::newRow("no session type, X11 display") << "" << "" << "" << ":0" << asIs;
-        QTest::newRow("Wayland with XWayland") << "" << "wayland-0" << "wayland" << ":1" << xw;
-        QTest::newRow("Wayland socket only, session type unset") << "" << "wayland-0" << "" << ":1" << xw;
-        QTest::newRow("session type only") << "" << "" << "Wayland" << ":1" << xw;
-        QTest::newRow("Wayland without XWayland") << "" << "wayland-0" << "wayland" << "" << native;
-        QTest::newRow("user chose native Wayland") << "wayland" << "wayland-0" << "wayland" << ":1" << asIs;
-        QTest::newRow("user chose xcb") << "xcb" << "wayland-0" << "wayland" << "" << asIs;
-        QTest::newRow("tests offscreen") << "offscreen" << "" << "" << "" << asIs;
+        QTest::newRow("X11 session") << ""
+                                     << ""
+                                     << "x11"
+                                     << ":0" << asIs;
+        QTest::newRow("no session type, X11 display") << ""
+                                                      << ""
+                                                      << ""
+                                                      << ":0" << asIs;
+        QTest::newRow("Wayland with XWayland") << ""
+                                               << "wayland-0"
+                                               << "wayland"
+                                               << ":1" << xw;
+        QTest::newRow("Wayland socket only, session type unset") << ""
+                                                                 << "wayland-0"
+                                                                 << ""
+                                                                 << ":1" << xw;
+        QTest::newRow("session type only") << ""
+                                           << ""
+                                           << "Wayland"
+                                           << ":1" << xw;
+        QTest::newRow("Wayland without XWayland") << ""
+                                                  << "wayland-0"
+                                                  << "wayland"
+                                                  << "" << native;
+        QTest::newRow("user chose native Wayland") << "wayland"
+                                                   << "wayland-0"
+                                                   << "wayland"
+                                                   << ":1" << asIs;
+        QTest::newRow("user chose xcb") << "xcb"
+                                        << "wayland-0"
+                                        << "wayland"
+                                        << "" << asIs;
+        QTest::newRow("tests offscreen") << "offscreen"
+                                         << ""
+                                         << ""
+                                         << "" << asIs;
     }
     void choice()
     {

@@ -5,14 +5,14 @@
 
 #include <QCryptographicHash>
 #include <QScopeGuard>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
 #include <sched.h>
-#include <sys/mount.h>
 #include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +40,7 @@ void spit(const QString &path, const QByteArray &b)
 }
 ino_t inodeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st {};
     stat(QFile::encodeName(path).constData(), &st);
     return st.st_ino;
 }
@@ -67,7 +67,10 @@ QList<QByteArray> linesOf(const QByteArray &b)
 QString untouchedLinesDiffer(const QList<QByteArray> &before, const QList<QByteArray> &after, int inserted)
 {
     if (after.size() != before.size() + inserted)
-        return QStringLiteral("%1 lines became %2, expected %3 more").arg(before.size()).arg(after.size()).arg(inserted);
+        return QStringLiteral("%1 lines became %2, expected %3 more")
+            .arg(before.size())
+            .arg(after.size())
+            .arg(inserted);
     // One line may differ (the key's, or the one after which new lines went): find the first
     // difference, skip the inserted or replaced lines there, the rest must be equal.
     qsizetype i = 0;
@@ -89,13 +92,14 @@ QByteArray handEditedFile()
     return QByteArray("\xEF\xBB\xBF; saved by some editor\r\n") + "junk without equals \x80\xFF\r\n" +
            gbk("[设置]\r\n") + gbk("城市 = 广州 \r\n") + gbk("备忘录=\u3000\u3000价格") + "\x80" + "5\xFF!\r\n" +
            gbk("开启置顶=关\n") + "Abc=\x81\r\n" + gbk("空=\r") + "\t\r\n" + "nul=a" + QByteArray(1, '\0') + "b\r\n" +
-           gbk("[其他]\n") + "k=\xA2\xE3 \x81\x30\x81\x30\r\n" + gbk("[设置]\r\n城市=第二节不算\r\n[末]\r\n") + "last=no end";
+           gbk("[其他]\n") + "k=\xA2\xE3 \x81\x30\x81\x30\r\n" + gbk("[设置]\r\n城市=第二节不算\r\n[末]\r\n") +
+           "last=no end";
 }
 const QList<QPair<QString, QString>> handEditedKeys = {
-    {QStringLiteral("设置"), QStringLiteral("城市")},   {QStringLiteral("设置"), QStringLiteral("备忘录")},
+    {QStringLiteral("设置"), QStringLiteral("城市")},     {QStringLiteral("设置"), QStringLiteral("备忘录")},
     {QStringLiteral("设置"), QStringLiteral("开启置顶")}, {QStringLiteral("设置"), QStringLiteral("aBC")},
-    {QStringLiteral("设置"), QStringLiteral("空")},     {QStringLiteral("设置"), QStringLiteral("nul")},
-    {QStringLiteral("其他"), QStringLiteral("k")},      {QStringLiteral("末"), QStringLiteral("last")},
+    {QStringLiteral("设置"), QStringLiteral("空")},       {QStringLiteral("设置"), QStringLiteral("nul")},
+    {QStringLiteral("其他"), QStringLiteral("k")},        {QStringLiteral("末"), QStringLiteral("last")},
 };
 
 // A random text from the GBK repertoire, with the euro byte, full-width blanks and ASCII.
@@ -258,30 +262,70 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         const QByteArray base = gbk("[设置]\r\n城市=广州\r\nAbc=1\r\n");
-        QTest::newRow("plain") << base << "设置" << "城市" << "广州";
-        QTest::newRow("key without regard to case") << base << "设置" << "aBC" << "1";
-        QTest::newRow("section without regard to case") << gbk("[Main]\r\nk=v\r\n") << "MAIN" << "K" << "v";
-        QTest::newRow("blanks around name and value") << gbk("[ 设置 ]\r\n  城市 \t=  深圳  \r\n") << "设置" << "城市" << "深圳";
-        QTest::newRow("full-width blanks kept") << gbk("[设置]\r\n备忘录= \u3000\u3000缩进\u3000\t\r\n") << "设置" << "备忘录"
-                                                << QStringLiteral("\u3000\u3000缩进\u3000");
-        QTest::newRow("byte 0x80 is the euro sign") << QByteArray("[s]\r\nk=\x80 5\r\n") << "s" << "k" << "€ 5";
-        QTest::newRow("wide letters without regard to case") << gbk("[s]\r\nＡＢＣ=1\r\n") << "s" << "ａｂｃ" << "1";
-        QTest::newRow("greek and cyrillic without regard to case") << gbk("[s]\r\nΣτЁ=2\r\n") << "s" << "σΤё" << "2";
-        QTest::newRow("four-byte letter meets two-byte letter") << gbk("[s]\r\nĀx=3\r\n") << "s" << "āX" << "3";
-        QTest::newRow("either euro form") << QByteArray("[s]\r\n\xA2\xE3=4\r\n") << "s" << "€" << "4";
-        QTest::newRow("everything after the first =") << gbk("[设置]\r\nk=a=b\r\n") << "设置" << "k" << "a=b";
-        QTest::newRow("empty value") << gbk("[设置]\r\n开启置顶=\r\n") << "设置" << "开启置顶" << "";
-        QTest::newRow("missing key") << base << "设置" << "窗口宽度" << "";
-        QTest::newRow("missing section") << base << "其他" << "城市" << "";
-        QTest::newRow("key of another section") << gbk("[a]\r\nk=1\r\n[b]\r\nj=2\r\n") << "b" << "k" << "";
-        QTest::newRow("first of two equal keys") << gbk("[s]\r\nk=1\r\nk=2\r\n") << "s" << "k" << "1";
-        QTest::newRow("LF only") << gbk("[s]\nk=1\nj=2\n") << "s" << "j" << "2";
-        QTest::newRow("CR only") << gbk("[s]\rk=1\rj=2") << "s" << "j" << "2";
-        QTest::newRow("no line end at the end") << gbk("[s]\r\nk=last") << "s" << "k" << "last";
-        QTest::newRow("garbage lines ignored") << QByteArray("\x01\x02 junk\r\n[s]\r\nnoequals\r\n\xff\xfe=\r\nk=7\r\n")
-                                               << "s" << "k" << "7";
-        QTest::newRow("invalid bytes in the value") << QByteArray("[s]\r\nk=a\xff" "b\r\n") << "s" << "k"
-                                                    << QStringLiteral("a\uFFFDb");
+        QTest::newRow("plain") << base << "设置"
+                               << "城市"
+                               << "广州";
+        QTest::newRow("key without regard to case") << base << "设置"
+                                                    << "aBC"
+                                                    << "1";
+        QTest::newRow("section without regard to case") << gbk("[Main]\r\nk=v\r\n") << "MAIN"
+                                                        << "K"
+                                                        << "v";
+        QTest::newRow("blanks around name and value") << gbk("[ 设置 ]\r\n  城市 \t=  深圳  \r\n") << "设置"
+                                                      << "城市"
+                                                      << "深圳";
+        QTest::newRow("full-width blanks kept") << gbk("[设置]\r\n备忘录= \u3000\u3000缩进\u3000\t\r\n") << "设置"
+                                                << "备忘录" << QStringLiteral("\u3000\u3000缩进\u3000");
+        QTest::newRow("byte 0x80 is the euro sign") << QByteArray("[s]\r\nk=\x80 5\r\n") << "s"
+                                                    << "k"
+                                                    << "€ 5";
+        QTest::newRow("wide letters without regard to case") << gbk("[s]\r\nＡＢＣ=1\r\n") << "s"
+                                                             << "ａｂｃ"
+                                                             << "1";
+        QTest::newRow("greek and cyrillic without regard to case") << gbk("[s]\r\nΣτЁ=2\r\n") << "s"
+                                                                   << "σΤё"
+                                                                   << "2";
+        QTest::newRow("four-byte letter meets two-byte letter") << gbk("[s]\r\nĀx=3\r\n") << "s"
+                                                                << "āX"
+                                                                << "3";
+        QTest::newRow("either euro form") << QByteArray("[s]\r\n\xA2\xE3=4\r\n") << "s"
+                                          << "€"
+                                          << "4";
+        QTest::newRow("everything after the first =") << gbk("[设置]\r\nk=a=b\r\n") << "设置"
+                                                      << "k"
+                                                      << "a=b";
+        QTest::newRow("empty value") << gbk("[设置]\r\n开启置顶=\r\n") << "设置"
+                                     << "开启置顶"
+                                     << "";
+        QTest::newRow("missing key") << base << "设置"
+                                     << "窗口宽度"
+                                     << "";
+        QTest::newRow("missing section") << base << "其他"
+                                         << "城市"
+                                         << "";
+        QTest::newRow("key of another section") << gbk("[a]\r\nk=1\r\n[b]\r\nj=2\r\n") << "b"
+                                                << "k"
+                                                << "";
+        QTest::newRow("first of two equal keys") << gbk("[s]\r\nk=1\r\nk=2\r\n") << "s"
+                                                 << "k"
+                                                 << "1";
+        QTest::newRow("LF only") << gbk("[s]\nk=1\nj=2\n") << "s"
+                                 << "j"
+                                 << "2";
+        QTest::newRow("CR only") << gbk("[s]\rk=1\rj=2") << "s"
+                                 << "j"
+                                 << "2";
+        QTest::newRow("no line end at the end") << gbk("[s]\r\nk=last") << "s"
+                                                << "k"
+                                                << "last";
+        QTest::newRow("garbage lines ignored")
+            << QByteArray("\x01\x02 junk\r\n[s]\r\nnoequals\r\n\xff\xfe=\r\nk=7\r\n") << "s"
+            << "k"
+            << "7";
+        QTest::newRow("invalid bytes in the value") << QByteArray("[s]\r\nk=a\xff"
+                                                                  "b\r\n")
+                                                    << "s"
+                                                    << "k" << QStringLiteral("a\uFFFDb");
     }
     void read()
     {
@@ -311,24 +355,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("replace in place, other lines byte for byte")
-            << QByteArray("; note \xff\r\n[s]\r\na=1\r\nK = old \r\nb=2\n\r\n") << "s" << "k" << "new"
-            << QByteArray("; note \xff\r\n[s]\r\na=1\r\nk=new\r\nb=2\n\r\n");
+            << QByteArray("; note \xff\r\n[s]\r\na=1\r\nK = old \r\nb=2\n\r\n") << "s"
+            << "k"
+            << "new" << QByteArray("; note \xff\r\n[s]\r\na=1\r\nk=new\r\nb=2\n\r\n");
         QTest::newRow("new key after the section's last entry")
-            << gbk("[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n") << "s" << "c" << "3" << gbk("[s]\r\na=1\r\nc=3\r\n\r\n[t]\r\nb=2\r\n");
-        QTest::newRow("new key before trailing empty lines")
-            << gbk("[设置]\r\na=1\r\n\r\n\r\n") << "设置" << "b" << "2" << gbk("[设置]\r\na=1\r\nb=2\r\n\r\n\r\n");
-        QTest::newRow("new key after an unterminated last line")
-            << gbk("[s]\r\na=1") << "s" << "b" << "2" << gbk("[s]\r\na=1\r\nb=2\r\n");
-        QTest::newRow("new section at the end") << gbk("[s]\r\na=1\r\n") << "设置" << "城市" << "北京"
-                                                << gbk("[s]\r\na=1\r\n[设置]\r\n城市=北京\r\n");
-        QTest::newRow("missing file is created") << QByteArray() << "设置" << "城市" << "北京"
-                                                 << gbk("[设置]\r\n城市=北京\r\n");
-        QTest::newRow("euro sign written as 0x80") << gbk("[s]\r\nk=1\r\n") << "s" << "k" << "€5"
-                                                   << QByteArray("[s]\r\nk=\x80" "5\r\n");
-        QTest::newRow("full-width indent kept") << gbk("[s]\r\n") << "s" << "k" << "\u3000\u3000a"
-                                                << gbk("[s]\r\nk=\u3000\u3000a\r\n");
-        QTest::newRow("line breaks in a value stay on one line")
-            << gbk("[s]\r\n") << "s" << "k" << "a\r\nb\nc" << gbk("[s]\r\nk=a#?b#?c\r\n");
+            << gbk("[s]\r\na=1\r\n\r\n[t]\r\nb=2\r\n") << "s"
+            << "c"
+            << "3" << gbk("[s]\r\na=1\r\nc=3\r\n\r\n[t]\r\nb=2\r\n");
+        QTest::newRow("new key before trailing empty lines") << gbk("[设置]\r\na=1\r\n\r\n\r\n") << "设置"
+                                                             << "b"
+                                                             << "2" << gbk("[设置]\r\na=1\r\nb=2\r\n\r\n\r\n");
+        QTest::newRow("new key after an unterminated last line") << gbk("[s]\r\na=1") << "s"
+                                                                 << "b"
+                                                                 << "2" << gbk("[s]\r\na=1\r\nb=2\r\n");
+        QTest::newRow("new section at the end") << gbk("[s]\r\na=1\r\n") << "设置"
+                                                << "城市"
+                                                << "北京" << gbk("[s]\r\na=1\r\n[设置]\r\n城市=北京\r\n");
+        QTest::newRow("missing file is created") << QByteArray() << "设置"
+                                                 << "城市"
+                                                 << "北京" << gbk("[设置]\r\n城市=北京\r\n");
+        QTest::newRow("euro sign written as 0x80") << gbk("[s]\r\nk=1\r\n") << "s"
+                                                   << "k"
+                                                   << "€5"
+                                                   << QByteArray("[s]\r\nk=\x80"
+                                                                 "5\r\n");
+        QTest::newRow("full-width indent kept") << gbk("[s]\r\n") << "s"
+                                                << "k"
+                                                << "\u3000\u3000a" << gbk("[s]\r\nk=\u3000\u3000a\r\n");
+        QTest::newRow("line breaks in a value stay on one line") << gbk("[s]\r\n") << "s"
+                                                                 << "k"
+                                                                 << "a\r\nb\nc" << gbk("[s]\r\nk=a#?b#?c\r\n");
     }
     void write()
     {
@@ -570,7 +626,8 @@ private Q_SLOTS:
     {
         // Random writes of random texts into the hand-edited file: every key reads back what was
         // last written to it (blanks around it aside), and lines no write touched stay as they were.
-        const quint32 seed = qEnvironmentVariableIsSet("HV_SEED") ? quint32(qEnvironmentVariableIntValue("HV_SEED")) : 20240612;
+        const quint32 seed = qEnvironmentVariableIsSet("HV_SEED") ? quint32(qEnvironmentVariableIntValue("HV_SEED"))
+                                                                  : 20240612;
         QRandomGenerator rng(seed);
         QByteArray file = handEditedFile() + "\r\n"; // the last line ended, so a new one adds one line
         spit(path(), file);
@@ -690,9 +747,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         for (bool settled : {false, true}) {
             const char *when = settled ? ", later" : ", at once";
-            QTest::addRow("same size, in place%s", when) << settled << "in place" << "2222";
-            QTest::addRow("replaced by rename%s", when) << settled << "rename" << "3333";
-            QTest::addRow("removed%s", when) << settled << "remove" << "";
+            QTest::addRow("same size, in place%s", when) << settled << "in place"
+                                                         << "2222";
+            QTest::addRow("replaced by rename%s", when) << settled << "rename"
+                                                        << "3333";
+            QTest::addRow("removed%s", when) << settled << "remove"
+                                             << "";
         }
     }
     void seesOtherProgramsWrites()

@@ -104,8 +104,9 @@ private slots:
             }
         }
         if (chosen < 0)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression("^no private place for the single-instance lock, starting without one"));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression("^no private place for the single-instance lock, starting without one"));
         LockFileInstance lock(s.places());
         QVERIFY(lock.tryAcquire()); // the clock starts, lock or not
         QCOMPARE(lock.lockPath(), chosen < 0 ? QString() : s.places()[chosen].dir + "/yrdelt");

@@ -25,31 +25,73 @@ void TestQuietHours::contains_data()
     QTest::addColumn<bool>("quiet");
 
     // Across midnight.
-    QTest::newRow("night: start itself") << "22:00" << "07:00" << "22:00:00" << true;
-    QTest::newRow("night: a second before") << "22:00" << "07:00" << "21:59:59" << false;
-    QTest::newRow("night: before midnight") << "22:00" << "07:00" << "23:59:59" << true;
-    QTest::newRow("night: midnight") << "22:00" << "07:00" << "00:00:00" << true;
-    QTest::newRow("night: last second") << "22:00" << "07:00" << "06:59:59" << true;
-    QTest::newRow("night: end itself") << "22:00" << "07:00" << "07:00:00" << false;
-    QTest::newRow("night: noon") << "22:00" << "07:00" << "12:00:00" << false;
+    QTest::newRow("night: start itself") << "22:00"
+                                         << "07:00"
+                                         << "22:00:00" << true;
+    QTest::newRow("night: a second before") << "22:00"
+                                            << "07:00"
+                                            << "21:59:59" << false;
+    QTest::newRow("night: before midnight") << "22:00"
+                                            << "07:00"
+                                            << "23:59:59" << true;
+    QTest::newRow("night: midnight") << "22:00"
+                                     << "07:00"
+                                     << "00:00:00" << true;
+    QTest::newRow("night: last second") << "22:00"
+                                        << "07:00"
+                                        << "06:59:59" << true;
+    QTest::newRow("night: end itself") << "22:00"
+                                       << "07:00"
+                                       << "07:00:00" << false;
+    QTest::newRow("night: noon") << "22:00"
+                                 << "07:00"
+                                 << "12:00:00" << false;
     // Within one day.
-    QTest::newRow("day: start") << "12:30" << "13:30" << "12:30:00" << true;
-    QTest::newRow("day: inside") << "12:30" << "13:30" << "13:00:00" << true;
-    QTest::newRow("day: end") << "12:30" << "13:30" << "13:30:00" << false;
-    QTest::newRow("day: before") << "12:30" << "13:30" << "12:29:59" << false;
-    QTest::newRow("day: after midnight") << "12:30" << "13:30" << "00:30:00" << false;
+    QTest::newRow("day: start") << "12:30"
+                                << "13:30"
+                                << "12:30:00" << true;
+    QTest::newRow("day: inside") << "12:30"
+                                 << "13:30"
+                                 << "13:00:00" << true;
+    QTest::newRow("day: end") << "12:30"
+                              << "13:30"
+                              << "13:30:00" << false;
+    QTest::newRow("day: before") << "12:30"
+                                 << "13:30"
+                                 << "12:29:59" << false;
+    QTest::newRow("day: after midnight") << "12:30"
+                                         << "13:30"
+                                         << "00:30:00" << false;
     // Windows that start or end at midnight.
-    QTest::newRow("from midnight: 00:00") << "00:00" << "06:00" << "00:00:00" << true;
-    QTest::newRow("from midnight: 23:59:59") << "00:00" << "06:00" << "23:59:59" << false;
-    QTest::newRow("to midnight: 23:59:59") << "23:00" << "00:00" << "23:59:59" << true;
-    QTest::newRow("to midnight: 00:00") << "23:00" << "00:00" << "00:00:00" << false;
+    QTest::newRow("from midnight: 00:00") << "00:00"
+                                          << "06:00"
+                                          << "00:00:00" << true;
+    QTest::newRow("from midnight: 23:59:59") << "00:00"
+                                             << "06:00"
+                                             << "23:59:59" << false;
+    QTest::newRow("to midnight: 23:59:59") << "23:00"
+                                           << "00:00"
+                                           << "23:59:59" << true;
+    QTest::newRow("to midnight: 00:00") << "23:00"
+                                        << "00:00"
+                                        << "00:00:00" << false;
     // One minute, and the whole day but one minute.
-    QTest::newRow("one minute: inside") << "13:00" << "13:01" << "13:00:59" << true;
-    QTest::newRow("one minute: after") << "13:00" << "13:01" << "13:01:00" << false;
-    QTest::newRow("all but a minute: inside") << "13:01" << "13:00" << "12:59:59" << true;
-    QTest::newRow("all but a minute: the gap") << "13:01" << "13:00" << "13:00:30" << false;
+    QTest::newRow("one minute: inside") << "13:00"
+                                        << "13:01"
+                                        << "13:00:59" << true;
+    QTest::newRow("one minute: after") << "13:00"
+                                       << "13:01"
+                                       << "13:01:00" << false;
+    QTest::newRow("all but a minute: inside") << "13:01"
+                                              << "13:00"
+                                              << "12:59:59" << true;
+    QTest::newRow("all but a minute: the gap") << "13:01"
+                                               << "13:00"
+                                               << "13:00:30" << false;
     // Equal times make no window rather than a silent day.
-    QTest::newRow("equal times") << "22:00" << "22:00" << "22:00:00" << false;
+    QTest::newRow("equal times") << "22:00"
+                                 << "22:00"
+                                 << "22:00:00" << false;
 }
 
 void TestQuietHours::contains()
@@ -93,12 +135,18 @@ void TestQuietHours::fromConfig_data()
     QTest::addColumn<QString>("start"); // "-" leaves the key out
     QTest::addColumn<QString>("end");
     QTest::addColumn<bool>("set");
-    QTest::newRow("both keys") << "22:00" << "7:00" << true;
-    QTest::newRow("no keys") << "-" << "-" << false;
-    QTest::newRow("start only") << "22:00" << "-" << false;
-    QTest::newRow("end only") << "-" << "07:00" << false;
-    QTest::newRow("emptied") << "" << "" << false;
-    QTest::newRow("one not a time") << "22:00" << "7点" << false;
+    QTest::newRow("both keys") << "22:00"
+                               << "7:00" << true;
+    QTest::newRow("no keys") << "-"
+                             << "-" << false;
+    QTest::newRow("start only") << "22:00"
+                                << "-" << false;
+    QTest::newRow("end only") << "-"
+                              << "07:00" << false;
+    QTest::newRow("emptied") << ""
+                             << "" << false;
+    QTest::newRow("one not a time") << "22:00"
+                                    << "7点" << false;
 }
 
 void TestQuietHours::fromConfig()

@@ -78,11 +78,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("bothWays");
         QTest::newRow("euro is 0x80") << QByteArray("\x80") << QStringLiteral("€") << true;
-        QTest::newRow("euro among text") << (toGbk(QStringLiteral("价格")) + "\x80" + "5") << QStringLiteral("价格€5") << true;
+        QTest::newRow("euro among text") << (toGbk(QStringLiteral("价格")) + "\x80" + "5") << QStringLiteral("价格€5")
+                                         << true;
         QTest::newRow("full-width blank") << QByteArray("\xA1\xA1") << QStringLiteral("\u3000") << true;
         QTest::newRow("four-byte character") << QByteArray("\x81\x30\x81\x30") << QStringLiteral("\u0080") << true;
         QTest::newRow("GB18030's own euro reads as euro") << QByteArray("\xA2\xE3") << QStringLiteral("€") << false;
-        QTest::newRow("invalid byte") << QByteArray("a\xFF" "b") << QStringLiteral("a\uFFFDb") << false;
+        QTest::newRow("invalid byte") << QByteArray("a\xFF"
+                                                    "b")
+                                      << QStringLiteral("a\uFFFDb") << false;
         QTest::newRow("lead byte at the end") << QByteArray("a\x81") << QStringLiteral("a\uFFFD") << false;
         QTest::newRow("euro after an invalid lead byte")
             << QByteArray("\x81\x7F\x80") << QStringLiteral("\uFFFD\x7F€") << false;

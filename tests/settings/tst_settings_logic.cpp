@@ -27,20 +27,35 @@ void SettingsLogicTest::execValue_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("exec"); // as written in the file; empty: refused
-    QTest::newRow("plain") << "/opt/horavox/horavox" << R"("/opt/horavox/horavox")";
-    QTest::newRow("blank and Chinese") << "/home/李/我的 时钟/horavox" << R"("/home/李/我的 时钟/horavox")";
-    QTest::newRow("double quote") << R"(/opt/a"b/horavox)" << R"("/opt/a\\"b/horavox")";
-    QTest::newRow("dollar") << "/opt/$HOME/horavox" << R"("/opt/\\$HOME/horavox")";
-    QTest::newRow("backtick") << "/opt/`id`/horavox" << R"("/opt/\\`id\\`/horavox")";
-    QTest::newRow("backslash") << R"(/opt/a\b/horavox)" << R"("/opt/a\\\\b/horavox")";
-    QTest::newRow("percent") << "/opt/100%/horavox" << R"("/opt/100%%/horavox")";
-    QTest::newRow("shell characters") << "/opt/a;b|c&d'e(f)/horavox" << R"("/opt/a;b|c&d'e(f)/horavox")";
-    QTest::newRow("line break") << "/opt/a\nb/horavox" << R"("/opt/a\nb/horavox")";
-    QTest::newRow("tab") << "/opt/a\tb/horavox" << R"("/opt/a\tb/horavox")";
-    QTest::newRow("equals sign") << "/opt/a=b/horavox" << "";
-    QTest::newRow("other control character") << QStringLiteral("/opt/a\x01" "b/horavox") << "";
-    QTest::newRow("relative") << "horavox" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "/opt/horavox/horavox"
+                           << R"("/opt/horavox/horavox")";
+    QTest::newRow("blank and Chinese") << "/home/李/我的 时钟/horavox"
+                                       << R"("/home/李/我的 时钟/horavox")";
+    QTest::newRow("double quote") << R"(/opt/a"b/horavox)"
+                                  << R"("/opt/a\\"b/horavox")";
+    QTest::newRow("dollar") << "/opt/$HOME/horavox"
+                            << R"("/opt/\\$HOME/horavox")";
+    QTest::newRow("backtick") << "/opt/`id`/horavox"
+                              << R"("/opt/\\`id\\`/horavox")";
+    QTest::newRow("backslash") << R"(/opt/a\b/horavox)"
+                               << R"("/opt/a\\\\b/horavox")";
+    QTest::newRow("percent") << "/opt/100%/horavox"
+                             << R"("/opt/100%%/horavox")";
+    QTest::newRow("shell characters") << "/opt/a;b|c&d'e(f)/horavox"
+                                      << R"("/opt/a;b|c&d'e(f)/horavox")";
+    QTest::newRow("line break") << "/opt/a\nb/horavox"
+                                << R"("/opt/a\nb/horavox")";
+    QTest::newRow("tab") << "/opt/a\tb/horavox"
+                         << R"("/opt/a\tb/horavox")";
+    QTest::newRow("equals sign") << "/opt/a=b/horavox"
+                                 << "";
+    QTest::newRow("other control character") << QStringLiteral("/opt/a\x01"
+                                                               "b/horavox")
+                                             << "";
+    QTest::newRow("relative") << "horavox"
+                              << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void SettingsLogicTest::execValue()

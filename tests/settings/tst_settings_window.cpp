@@ -1,7 +1,7 @@
 // The settings window on the real clock window, with fake platform parts.
-#include "core/clockfaceelement.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
-#include "core/mainwindow.h"
 #include "core/platform/fake/fakeautostart.h"
 #include "core/platform/fake/fakeclock.h"
 #include "core/platform/fake/fakedialogs.h"
@@ -33,16 +33,10 @@ using namespace hv;
 
 namespace {
 
-// A stand-in for the alarm subsystem's page, with the controls the load fills by name.
+// A stand-in for the alarm subsystem's page, which fills itself.
 QWidget *timedStandIn()
 {
-    auto *page = new QWidget;
-    named(new QLineEdit(page), QStringLiteral("闹钟时间编辑框"));
-    named(new QLineEdit(page), QStringLiteral("定时关机时间编辑框"));
-    named(new QLineEdit(page), QStringLiteral("编辑框_铃声路径"));
-    named(new QPlainTextEdit(page), QStringLiteral("编辑框_闹钟提示信息"));
-    named(new QTimer(page), QStringLiteral("时钟3"));
-    return page;
+    return new QWidget;
 }
 
 // Every key of the default file, in its order.
@@ -83,7 +77,12 @@ struct Fixture {
     }
     SettingsContext context()
     {
-        return {*main,     config, clock, dialogs, autostart, pixel,
+        return {*main,
+                config,
+                clock,
+                dialogs,
+                autostart,
+                pixel,
                 [this](const QString &city) {
                     cityLookups << city;
                     return cityFound;
@@ -103,18 +102,29 @@ struct Fixture {
     }
 };
 
-template <class T>
-T *find(QWidget *w, const QString &name)
+template <class T> T *find(QWidget *w, const QString &name)
 {
     T *c = w->findChild<T *>(name);
     if (!c)
         qFatal("no control %s", qPrintable(name));
     return c;
 }
-QLineEdit *box(QWidget *w, const QString &name) { return find<QLineEdit>(w, name); }
-QSlider *slider(QWidget *w, const QString &name) { return find<QSlider>(w, name); }
-void click(QWidget *w, const QString &name) { find<QAbstractButton>(w, name)->click(); }
-int picker(QWidget *w, const QString &name) { return find<ColourPicker>(w, name)->colour(); }
+QLineEdit *box(QWidget *w, const QString &name)
+{
+    return find<QLineEdit>(w, name);
+}
+QSlider *slider(QWidget *w, const QString &name)
+{
+    return find<QSlider>(w, name);
+}
+void click(QWidget *w, const QString &name)
+{
+    find<QAbstractButton>(w, name)->click();
+}
+int picker(QWidget *w, const QString &name)
+{
+    return find<ColourPicker>(w, name)->colour();
+}
 
 QStringList changedKeys(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
 {
@@ -143,8 +153,6 @@ private Q_SLOTS:
     void loadMissingValues();
     void loadMemoLineBreaks_data();
     void loadMemoLineBreaks();
-    void loadTimedPage_data();
-    void loadTimedPage();
     void savesWriteExactlyTheirKeys_data();
     void savesWriteExactlyTheirKeys();
     void generalSaveApplies_data();
@@ -193,10 +201,9 @@ void SettingsWindowTest::layout()
         QRect rect;
     };
     const Place places[] = {
-        {u"常规保存", {268, 254, 120, 29}},  {u"分组框7", {191, 26, 195, 185}},
-        {u"图片框1", {195, 185, 52, 20}},     {u"分组框3", {9, 33, 376, 95}},
-        {u"窗口保存", {297, 241, 70, 35}},    {u"配件保存", {280, 234, 91, 35}},
-        {u"滑块条6", {17, 44, 24, 220}},      {u"时间字号编辑框", {13, 45, 32, 18}},
+        {u"常规保存", {268, 254, 120, 29}}, {u"分组框7", {191, 26, 195, 185}},     {u"图片框1", {195, 185, 52, 20}},
+        {u"分组框3", {9, 33, 376, 95}},     {u"窗口保存", {297, 241, 70, 35}},     {u"配件保存", {280, 234, 91, 35}},
+        {u"滑块条6", {17, 44, 24, 220}},    {u"时间字号编辑框", {13, 45, 32, 18}},
     };
     for (const Place &p : places) {
         QWidget *c = find<QWidget>(w.get(), QString::fromUtf16(p.name));
@@ -228,7 +235,8 @@ void SettingsWindowTest::loadShowsTheDefaultFile()
     QCOMPARE(box(w.get(), QStringLiteral("天气字号编辑框"))->text(), QStringLiteral("9"));
     QCOMPARE(box(w.get(), QStringLiteral("输入城市编辑框"))->text(), QStringLiteral("广州"));
     QCOMPARE(find<QComboBox>(w.get(), QStringLiteral("透明度组合框"))->currentText(), QStringLiteral("150"));
-    QCOMPARE(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框_备忘录"))->toPlainText(), QStringLiteral("写入信息!!!"));
+    QCOMPARE(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框_备忘录"))->toPlainText(),
+             QStringLiteral("写入信息!!!"));
     QVERIFY(find<QRadioButton>(w.get(), QStringLiteral("单选框1"))->isChecked());
     QVERIFY(find<QRadioButton>(w.get(), QStringLiteral("时间单选框"))->isChecked());
 
@@ -268,12 +276,18 @@ void SettingsWindowTest::loadShape_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("checked"); // empty: none
-    QTest::newRow("rectangle") << "0" << "单选框7";
-    QTest::newRow("rounded") << "2" << "单选框8";
-    QTest::newRow("folded") << "19" << "单选框9";
-    QTest::newRow("unknown") << "5" << "";
-    QTest::newRow("text") << "abc" << "单选框7"; // reads as 0
-    QTest::newRow("fraction") << "2.9" << "单选框8";
+    QTest::newRow("rectangle") << "0"
+                               << "单选框7";
+    QTest::newRow("rounded") << "2"
+                             << "单选框8";
+    QTest::newRow("folded") << "19"
+                            << "单选框9";
+    QTest::newRow("unknown") << "5"
+                             << "";
+    QTest::newRow("text") << "abc"
+                          << "单选框7"; // reads as 0
+    QTest::newRow("fraction") << "2.9"
+                              << "单选框8";
 }
 
 void SettingsWindowTest::loadShape()
@@ -305,52 +319,23 @@ void SettingsWindowTest::loadMemoLineBreaks_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("two words") << "第一行#?第二行" << "第一行\n第二行";
-    QTest::newRow("ends in a break") << "备忘#?" << "备忘\n";
-    QTest::newRow("two breaks") << "a#?#?b" << "a\n\nb";
-    QTest::newRow("no break") << "#!?" << "#!?";
+    QTest::newRow("two words") << "第一行#?第二行"
+                               << "第一行\n第二行";
+    QTest::newRow("ends in a break") << "备忘#?"
+                                     << "备忘\n";
+    QTest::newRow("two breaks") << "a#?#?b"
+                                << "a\n\nb";
+    QTest::newRow("no break") << "#!?"
+                              << "#!?";
 }
 
 void SettingsWindowTest::loadMemoLineBreaks()
 {
     QFETCH(QString, stored);
     QFETCH(QString, shown);
-    Fixture f([&](const ConfigFile &c) {
-        c.write(key::Memo, stored);
-        c.write(key::AlarmMessage, stored);
-    });
+    Fixture f([&](const ConfigFile &c) { c.write(key::Memo, stored); });
     auto w = f.open(timedStandIn());
     QCOMPARE(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框_备忘录"))->toPlainText(), shown);
-    QCOMPARE(find<QPlainTextEdit>(w.get(), QStringLiteral("编辑框_闹钟提示信息"))->toPlainText(), shown);
-}
-
-void SettingsWindowTest::loadTimedPage_data()
-{
-    QTest::addColumn<QDateTime>("now");
-    QTest::addColumn<QString>("alarm");
-    QTest::addColumn<QString>("shutdown");
-    const QDate d(2020, 4, 6);
-    QTest::newRow("noon") << QDateTime(d, QTime(12, 0, 0)) << "2020年4月6日12时5分" << "2020年4月6日12时10分";
-    QTest::newRow("seconds") << QDateTime(d, QTime(12, 0, 30)) << "2020年4月6日12时5分30秒"
-                             << "2020年4月6日12时10分30秒";
-    QTest::newRow("to midnight") << QDateTime(d, QTime(23, 55, 0)) << "2020年4月7日" << "2020年4月7日0时5分";
-    QTest::newRow("full hour") << QDateTime(d, QTime(6, 50, 0)) << "2020年4月6日6时55分" << "2020年4月6日7时";
-}
-
-void SettingsWindowTest::loadTimedPage()
-{
-    QFETCH(QDateTime, now);
-    QFETCH(QString, alarm);
-    QFETCH(QString, shutdown);
-    Fixture f;
-    f.clock.set(now);
-    auto w = f.open(timedStandIn());
-    QCOMPARE(box(w.get(), QStringLiteral("闹钟时间编辑框"))->text(), alarm);
-    QCOMPARE(box(w.get(), QStringLiteral("定时关机时间编辑框"))->text(), shutdown);
-    QCOMPARE(box(w.get(), QStringLiteral("编辑框_铃声路径"))->text(), QStringLiteral("打开铃声地址（默认布谷声+立即报时）.."));
-    QTimer *watch = find<QTimer>(w.get(), QStringLiteral("时钟3"));
-    QVERIFY(watch->isActive());
-    QCOMPARE(watch->interval(), 1000);
 }
 
 void SettingsWindowTest::savesWriteExactlyTheirKeys_data()
@@ -360,8 +345,8 @@ void SettingsWindowTest::savesWriteExactlyTheirKeys_data()
 
     QTest::newRow("常规保存") << Action([](Fixture &, SettingsWindow &w) {
         click(&w, QStringLiteral("单选框8"));
-        const char *boxes[] = {"时间字号编辑框", "日期字号编辑框", "星期字号编辑框", "农历字号编辑框", "天气字号编辑框",
-                               "备忘录字号编辑框"};
+        const char *boxes[] = {"时间字号编辑框", "日期字号编辑框", "星期字号编辑框",
+                               "农历字号编辑框", "天气字号编辑框", "备忘录字号编辑框"};
         int size = 31;
         for (const char *b : boxes)
             box(&w, QString::fromUtf8(b))->setText(QString::number(size++));
@@ -369,8 +354,8 @@ void SettingsWindowTest::savesWriteExactlyTheirKeys_data()
         click(&w, QStringLiteral("选择框6"));
         box(&w, QStringLiteral("输入城市编辑框"))->setText(QStringLiteral("北京"));
         click(&w, QStringLiteral("常规保存"));
-    }) << QStringList{"农历字号", "城市", "备忘录字号", "天气字号", "日期字号", "时间倾斜", "时间字号",
-                      "星期字号", "界面底图启用", "窗口形状"};
+    }) << QStringList{"农历字号", "城市",     "备忘录字号", "天气字号",     "日期字号",
+                      "时间倾斜", "时间字号", "星期字号",   "界面底图启用", "窗口形状"};
     QTest::newRow("色系保存") << Action([](Fixture &, SettingsWindow &w) {
         int c = 0x010203;
         for (ColourPicker *p : w.findChildren<ColourPicker *>())
@@ -614,10 +599,15 @@ void SettingsWindowTest::opacitySave_data()
     QTest::addColumn<bool>("expectClickThrough");
     QTest::addColumn<QStringList>("messages");
     const int alpha = int(LayeredState::Kind::Alpha), key = int(LayeredState::Kind::ColourKey);
-    QTest::newRow("plain") << "关" << "关" << "80" << alpha << false << QStringList{};
-    QTest::newRow("click-through kept") << "开" << "关" << "80" << alpha << true << QStringList{};
-    QTest::newRow("background transparent") << "关" << "开" << "200" << key << false
-                                            << QStringList{"现在已选择背景透明无法体现出来"};
+    QTest::newRow("plain") << "关"
+                           << "关"
+                           << "80" << alpha << false << QStringList{};
+    QTest::newRow("click-through kept") << "开"
+                                        << "关"
+                                        << "80" << alpha << true << QStringList{};
+    QTest::newRow("background transparent") << "关"
+                                            << "开"
+                                            << "200" << key << false << QStringList{"现在已选择背景透明无法体现出来"};
 }
 
 void SettingsWindowTest::opacitySave()
@@ -780,7 +770,7 @@ void SettingsWindowTest::openFromTheMenu()
         return new SettingsWindow(f.context(), timedStandIn());
     });
     f.main->hooks().openSettings = [&] { opener.open(); };
-    QAction *item = f.main->menuAction(QStringLiteral("设置"));
+    QAction *item = f.main->menuAction(MenuItem::Settings);
     item->trigger();
     QCOMPARE(created, 1);
     QPointer<SettingsWindow> first = opener.window();
@@ -865,7 +855,8 @@ void SettingsWindowTest::escapeCloses()
     auto w = f.open(timedStandIn());
     showActive(w.get());
     w->pages()->setCurrentIndex(page);
-    QWidget *target = control.isEmpty() ? static_cast<QWidget *>(w->pages()->tabBar()) : find<QWidget>(w.get(), control);
+    QWidget *target = control.isEmpty() ? static_cast<QWidget *>(w->pages()->tabBar())
+                                        : find<QWidget>(w.get(), control);
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(QApplication::focusWidget());
     QVERIFY(target == QApplication::focusWidget() || target->isAncestorOf(QApplication::focusWidget()));

@@ -27,6 +27,7 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_now;
     }
+    qint64 monotonicMs() const override { return 0; } // the scheduler is handed its readings
     void set(const QDateTime &t)
     {
         QMutexLocker lock(&m_mutex);
@@ -47,16 +48,29 @@ struct Rig {
     FakeAudioOutput audio;
     TimeAnnouncer announcer{clock, bank, audio};
     QList<bool> halfHourMarks, clickMarks;
-    ChimeScheduler chimes{config, bank, audio, announcer,
+    ChimeScheduler chimes{config,
+                          bank,
+                          audio,
+                          announcer,
                           {[this](bool on) { halfHourMarks << on; }, [this](bool on) { clickMarks << on; }}};
+
+    QDateTime last;
+    qint64 monotonicMs = 0;
 
     // Feeds the ticks and returns what was played: clip numbers for the clip player, "speak
     // HH:mm" for announcements.
     QStringList run(const QStringList &ticks)
     {
-        for (const QString &t : ticks) {
-            clock.set(at(t));
-            chimes.onSecond(at(t));
+        // Time passes between ticks, except into a tick marked "set", which the clock was set
+        // to a second after the one before.
+        for (const QString &tick : ticks) {
+            const bool set = tick.startsWith(QStringLiteral("set "));
+            const QDateTime t = at(set ? tick.mid(4) : tick);
+            if (last.isValid())
+                monotonicMs += set ? 1000 : std::max<qint64>(0, last.msecsTo(t));
+            last = t;
+            clock.set(t);
+            chimes.onSecond(t, monotonicMs);
         }
         QTest::qWait(30); // announcements run on the announcer's thread
         QStringList out;
@@ -94,10 +108,11 @@ private slots:
         QTest::newRow("stall within a minute") << QStringList{"12:59:10", "13:00:05"} << QStringList{"29"};
         QTest::newRow("stall of several minutes passes in silence")
             << QStringList{"12:58:00", "13:01:30"} << QStringList{};
+        QTest::newRow("clock set 20 s past the moment") << QStringList{"12:59:50", "set 13:00:10"} << QStringList{};
         QTest::newRow("clock stepped back over the moment")
             << QStringList{"12:59:59", "13:00:00", "12:59:58", "12:59:59", "13:00:00"} << QStringList{"29"};
-        QTest::newRow("two hours in a row") << QStringList{"12:59:59", "13:00:00", "13:59:59"}
-                                            << QStringList{"29", "30"};
+        QTest::newRow("two hours in a row")
+            << QStringList{"12:59:59", "13:00:00", "13:59:59"} << QStringList{"29", "30"};
     }
     void fullHour()
     {
@@ -115,11 +130,10 @@ private slots:
         QTest::addColumn<QList<int>>("delays");
         QTest::newRow("tick after the second")
             << QStringList{"12:59:57.002", "12:59:58.002", "12:59:59.002", "13:00:00.002"} << QList<int>{998};
-        QTest::newRow("tick late in the second before") << QStringList{"12:59:58.950", "12:59:59.010"}
-                                                        << QList<int>{50};
+        QTest::newRow("tick late in the second before")
+            << QStringList{"12:59:58.950", "12:59:59.010"} << QList<int>{50};
         QTest::newRow("first tick on the moment") << QStringList{"12:59:59.002"} << QList<int>{0};
-        QTest::newRow("stall over the second before") << QStringList{"12:59:57.002", "13:00:00.002"}
-                                                      << QList<int>{0};
+        QTest::newRow("stall over the second before") << QStringList{"12:59:57.002", "13:00:00.002"} << QList<int>{0};
     }
     void fullHourHandedOverAhead()
     {
@@ -167,9 +181,9 @@ private slots:
         QTest::newRow("seen twice") << true << QStringList{"12:30:00.003", "12:30:00.900", "12:30:01"}
                                     << QStringList{"speak"};
         QTest::newRow("stalled over it") << true << QStringList{"12:29:58", "12:30:02"} << QStringList{"speak"};
+        QTest::newRow("clock set past it") << true << QStringList{"12:29:58", "set 12:30:02"} << QStringList{};
         QTest::newRow("not at the full hour") << true << QStringList{"12:00:00", "12:00:01"} << QStringList{};
-        QTest::newRow("not other seconds") << true << QStringList{"12:30:01", "12:30:59", "12:31:00"}
-                                           << QStringList{};
+        QTest::newRow("not other seconds") << true << QStringList{"12:30:01", "12:30:59", "12:31:00"} << QStringList{};
         QTest::newRow("switched off") << false << QStringList{"12:29:59", "12:30:00"} << QStringList{};
     }
     void halfHour()
@@ -261,31 +275,36 @@ private slots:
         QTest::addColumn<QStringList>("ticks");
         QTest::addColumn<QStringList>("played");
         // The full hour is judged by the hour it announces, the half hour by its own moment.
-        QTest::newRow("22:00 announcement is inside") << "22:00" << "07:00" << QStringList{"21:59:59"} << QStringList{};
-        QTest::newRow("21:30 is before") << "22:00" << "07:00" << QStringList{"21:30:00"} << QStringList{"speak"};
-        QTest::newRow("midnight") << "22:00" << "07:00" << QStringList{"23:59:59", "00:00:00", "00:30:00"}
-                                  << QStringList{};
-        QTest::newRow("06:30 is still inside") << "22:00" << "07:00" << QStringList{"06:30:00"} << QStringList{};
-        QTest::newRow("07:00 announcement wakes") << "22:00" << "07:00" << QStringList{"06:59:59"}
-                                                  << QStringList{"23"};
-        QTest::newRow("noon is outside") << "22:00" << "07:00" << QStringList{"11:59:59", "12:30:00"}
+        QTest::newRow("22:00 announcement is inside") << "22:00"
+                                                      << "07:00" << QStringList{"21:59:59"} << QStringList{};
+        QTest::newRow("21:30 is before") << "22:00"
+                                         << "07:00" << QStringList{"21:30:00"} << QStringList{"speak"};
+        QTest::newRow("midnight") << "22:00"
+                                  << "07:00" << QStringList{"23:59:59", "00:00:00", "00:30:00"} << QStringList{};
+        QTest::newRow("06:30 is still inside") << "22:00"
+                                               << "07:00" << QStringList{"06:30:00"} << QStringList{};
+        QTest::newRow("07:00 announcement wakes") << "22:00"
+                                                  << "07:00" << QStringList{"06:59:59"} << QStringList{"23"};
+        QTest::newRow("noon is outside") << "22:00"
+                                         << "07:00" << QStringList{"11:59:59", "12:30:00"}
                                          << QStringList{"28", "speak"};
-        QTest::newRow("12:59:59 inside a midday window") << "12:30" << "13:30"
-                                                         << QStringList{"12:30:00", "12:59:59", "13:00:00"}
-                                                         << QStringList{};
-        QTest::newRow("the window's end speaks") << "12:30" << "13:30" << QStringList{"13:30:00"}
-                                                 << QStringList{"speak"};
-        QTest::newRow("window ending on the hour announces it") << "12:00" << "13:00" << QStringList{"12:59:59"}
-                                                                << QStringList{"29"};
-        QTest::newRow("one-minute window on the hour") << "13:00" << "13:01" << QStringList{"12:59:59"}
-                                                       << QStringList{};
-        QTest::newRow("caught up after a stall, still quiet") << "12:30" << "13:30"
-                                                              << QStringList{"12:59:50", "13:00:20"}
-                                                              << QStringList{};
-        QTest::newRow("equal times silence nothing") << "12:00" << "12:00" << QStringList{"12:59:59"}
-                                                     << QStringList{"29"};
-        QTest::newRow("no keys") << "-" << "-" << QStringList{"23:59:59", "00:30:00"}
-                                 << QStringList{"16", "speak"};
+        QTest::newRow("12:59:59 inside a midday window")
+            << "12:30"
+            << "13:30" << QStringList{"12:30:00", "12:59:59", "13:00:00"} << QStringList{};
+        QTest::newRow("the window's end speaks") << "12:30"
+                                                 << "13:30" << QStringList{"13:30:00"} << QStringList{"speak"};
+        QTest::newRow("window ending on the hour announces it")
+            << "12:00"
+            << "13:00" << QStringList{"12:59:59"} << QStringList{"29"};
+        QTest::newRow("one-minute window on the hour") << "13:00"
+                                                       << "13:01" << QStringList{"12:59:59"} << QStringList{};
+        QTest::newRow("caught up after a stall, still quiet")
+            << "12:30"
+            << "13:30" << QStringList{"12:59:50", "13:00:20"} << QStringList{};
+        QTest::newRow("equal times silence nothing") << "12:00"
+                                                     << "12:00" << QStringList{"12:59:59"} << QStringList{"29"};
+        QTest::newRow("no keys") << "-"
+                                 << "-" << QStringList{"23:59:59", "00:30:00"} << QStringList{"16", "speak"};
     }
     void quietHours()
     {
@@ -344,8 +363,8 @@ private slots:
         // 16-bit mono PCM at 16 kHz; the last sample byte tells whose clip was played.
         auto spit = [&dir](const char *name, const QByteArray &pcm) {
             const QByteArray fmt = QByteArray::fromHex("01000100803e0000007d000002001000");
-            const QByteArray body = "WAVEfmt " + QByteArray::fromHex("10000000") + fmt + "data"
-                                    + QByteArray(1, char(pcm.size())) + QByteArray(3, '\0') + pcm;
+            const QByteArray body = "WAVEfmt " + QByteArray::fromHex("10000000") + fmt + "data" +
+                                    QByteArray(1, char(pcm.size())) + QByteArray(3, '\0') + pcm;
             QFile f(dir.filePath(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("RIFF" + QByteArray(1, char(body.size())) + QByteArray(3, '\0') + body);
@@ -363,7 +382,7 @@ private slots:
         chimes.toggleHalfHourChime();
         for (const char *t : {"12:29:59", "12:30:00", "12:59:59"}) {
             clock.set(at(QString::fromLatin1(t)));
-            chimes.onSecond(at(QString::fromLatin1(t)));
+            chimes.onSecond(at(QString::fromLatin1(t)), at(QString::fromLatin1(t)).toMSecsSinceEpoch());
             if (t[3] == '3') // the announcer reads the clock on its own thread: let it read 12:30
                 QVERIFY(audio.waitForEvents(1, 5000));
         }

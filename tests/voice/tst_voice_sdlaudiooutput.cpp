@@ -40,7 +40,8 @@ private slots:
         t.start();
         QVERIFY(out.speak(clips));
         const double took = t.elapsed() / 1000.0;
-        QVERIFY2(took > total * 0.95 && took < total + 1.0, qPrintable(QStringLiteral("%1 of %2").arg(took).arg(total)));
+        QVERIFY2(took > total * 0.95 && took < total + 1.0,
+                 qPrintable(QStringLiteral("%1 of %2").arg(took).arg(total)));
         QCOMPARE(out.driver(), QStringLiteral("dummy"));
     }
 

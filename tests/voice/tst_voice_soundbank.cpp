@@ -23,11 +23,10 @@ QByteArray wave(int tag, int channels, int rate, int bits, int frames = 800, boo
     QByteArray samples;
     for (int i = 0; i < frames * block; ++i)
         samples += char(i * 7);
-    QByteArray fmt = le(extensible ? 0xFFFE : tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4)
-                     + le(block, 2) + le(bits, 2);
+    QByteArray fmt = le(extensible ? 0xFFFE : tag, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) +
+                     le(block, 2) + le(bits, 2);
     if (extensible)
-        fmt += le(22, 2) + le(bits, 2) + le(3, 4) + le(tag, 2)
-               + QByteArray::fromHex("000000001000800000aa00389b71");
+        fmt += le(22, 2) + le(bits, 2) + le(3, 4) + le(tag, 2) + QByteArray::fromHex("000000001000800000aa00389b71");
     QByteArray body = "WAVE" + QByteArray("fmt ") + le(fmt.size(), 4) + fmt + "data" + le(samples.size(), 4) + samples;
     return "RIFF" + le(body.size(), 4) + body;
 }
@@ -142,8 +141,8 @@ private slots:
         QCOMPARE(QByteArray(bank.clip(2).toByteArray()), mono);
         QCOMPARE(QByteArray(bank.clip(29).toByteArray()), stereo);
         // An undecodable file is said once, and its clip stays built in.
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("04\\.wav: not a WAVE file; the built-in clip plays instead$")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "04\\.wav: not a WAVE file; the built-in clip plays instead$")));
         QCOMPARE(bank.clip(4).data(), builtIn.clip(4).data());
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         QCOMPARE(bank.clip(4).data(), builtIn.clip(4).data());

@@ -1,7 +1,7 @@
 #include "core/platform/fake/fakeaudiooutput.h"
 #include "core/platform/fake/fakeclock.h"
-#include "voicetestutil.h"
 #include "voice/timeannouncer.h"
+#include "voicetestutil.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -184,7 +184,8 @@ private slots:
         const qint64 took = t.elapsed();
         QVERIFY2(took >= ms - 1 && took < ms + plainLate + 400,
                  qPrintable(QStringLiteral("%1 ms, a plain wait %2 ms late").arg(took).arg(plainLate)));
-        QVERIFY2(ticks >= plainTicks / 2, qPrintable(QStringLiteral("%1 ticks, %2 in a plain wait").arg(ticks).arg(plainTicks)));
+        QVERIFY2(ticks >= plainTicks / 2,
+                 qPrintable(QStringLiteral("%1 ticks, %2 in a plain wait").arg(ticks).arg(plainTicks)));
     }
 
     void waitPumpingDefaultsToMilliseconds()

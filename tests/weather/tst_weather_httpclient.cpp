@@ -98,8 +98,8 @@ private slots:
         QTest::addColumn<Headers>("sent");
         QTest::addColumn<QString>("headersAfter");
         const Headers four{{"Accept", "*/*"}, {"Referer", kUrl}, {"Accept-Language", "zh-cn"}, {"User-Agent", kAgent}};
-        const QString fourText =
-            "Accept: */*\r\nReferer: " + kUrl + "\r\nAccept-Language: zh-cn\r\nUser-Agent: " + kAgent;
+        const QString fourText = "Accept: */*\r\nReferer: " + kUrl +
+                                 "\r\nAccept-Language: zh-cn\r\nUser-Agent: " + kAgent;
         QTest::newRow("omitted, GET") << 0 << std::optional<QString>() << true << true << four << "";
         QTest::newRow("empty, GET") << 0 << std::optional<QString>("") << true << true << four << fourText;
         QTest::newRow("POST adds a content type")

@@ -37,8 +37,8 @@ private slots:
         QTest::addColumn<QString>("text");
         const QString sk = QStringLiteral(R"({"weather":"多云","temp":"12","WS":"3级"})");
         const QString fc = QStringLiteral(R"({"f":[{"fa":"01","fd":"20"},{"fa":"02","fd":"21"}]})");
-        const QString kinds =
-            QStringLiteral(R"({"n":5,"x":-1.5,"a":[1,2],"t":true,"o":{"k":"v"},"z":null,"date":"d"})");
+        const QString kinds = QStringLiteral(
+            R"({"n":5,"x":-1.5,"a":[1,2],"t":true,"o":{"k":"v"},"z":null,"date":"d"})");
         QTest::newRow("string member") << sk << true << "weather" << false << "多云";
         QTest::newRow("numeric string") << sk << true << "temp" << false << "12";
         QTest::newRow("absolute path") << sk << true << "da.WS" << false << "3级";

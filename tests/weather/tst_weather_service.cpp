@@ -38,6 +38,17 @@ QByteArray page(
         p += ";var fc=" + fc;
     return p + ";";
 }
+
+// Every request gets a transport that answers with body(), at once or when released.
+void answerWith(FakeHttpTransports &fakes, std::function<QByteArray()> body, bool blocking = false)
+{
+    fakes.make = [body = std::move(body), blocking] {
+        auto t = std::make_shared<FakeHttpTransport>();
+        t->blocking = blocking;
+        t->body = body();
+        return t;
+    };
+}
 } // namespace
 
 class TestWeatherService : public QObject {
@@ -136,11 +147,7 @@ private slots:
     void workedExample()
     {
         FakeHttpTransports fakes;
-        fakes.make = [] {
-            auto t = std::make_shared<FakeHttpTransport>();
-            t->body = page();
-            return t;
-        };
+        answerWith(fakes, [] { return page(); });
         WeatherService service(*m_config, m_clock, fakes.factory());
         QCOMPARE(fetchText(service), kExample);
         const QString url = QStringLiteral("http://d1.weather.com.cn/weather_index/101280101.html?_=1586131200007");
@@ -244,11 +251,7 @@ private slots:
         QFETCH(QString, code);
         m_config->write(key::City, city);
         FakeHttpTransports fakes;
-        fakes.make = [] {
-            auto t = std::make_shared<FakeHttpTransport>();
-            t->body = page();
-            return t;
-        };
+        answerWith(fakes, [] { return page(); });
         WeatherService service(*m_config, m_clock, fakes.factory());
         QVERIFY(fetchText(service).startsWith(city + QStringLiteral(" 现在:多云")));
         QCOMPARE(fakes.made().value(0)->url(),
@@ -294,11 +297,7 @@ private slots:
     void toggle()
     {
         FakeHttpTransports fakes;
-        fakes.make = [] {
-            auto t = std::make_shared<FakeHttpTransport>();
-            t->body = page();
-            return t;
-        };
+        answerWith(fakes, [] { return page(); });
         WeatherService service(*m_config, m_clock, fakes.factory());
         QSignalSpy mark(&service, &WeatherService::menuCheckedChanged);
         QSignalSpy visible(&service, &WeatherService::weatherVisibleChanged);
@@ -335,11 +334,7 @@ private slots:
         // Start-up with "显示天气" on runs toggleWeather and then refreshWeather: both ask for
         // the same page, and one request answers both.
         FakeHttpTransports fakes;
-        fakes.make = [] {
-            auto t = std::make_shared<FakeHttpTransport>();
-            t->body = page();
-            return t;
-        };
+        answerWith(fakes, [] { return page(); });
         WeatherService service(*m_config, m_clock, fakes.factory());
         QSignalSpy visible(&service, &WeatherService::weatherVisibleChanged);
         QSignalSpy text(&service, &WeatherService::weatherTextChanged);
@@ -359,12 +354,8 @@ private slots:
     void slowServiceNeverBlocksTheCaller()
     {
         FakeHttpTransports fakes;
-        fakes.make = [] {
-            auto t = std::make_shared<FakeHttpTransport>();
-            t->blocking = true;
-            t->body = page();
-            return t;
-        };
+        answerWith(
+            fakes, [] { return page(); }, true);
         WeatherService service(*m_config, m_clock, fakes.factory());
         QSignalSpy text(&service, &WeatherService::weatherTextChanged);
         QSignalSpy done(&service, &WeatherService::fetchFinished);
@@ -405,12 +396,8 @@ private slots:
         QFETCH(bool, savedDuringOldFetch);
         FakeHttpTransports fakes;
         int made = 0;
-        fakes.make = [&] {
-            auto t = std::make_shared<FakeHttpTransport>();
-            t->blocking = true;
-            t->body = made++ == 0 ? page() : page(R"({"weather":"晴","temp":"31","WS":"1级"})");
-            return t;
-        };
+        answerWith(
+            fakes, [&] { return made++ == 0 ? page() : page(R"({"weather":"晴","temp":"31","WS":"1级"})"); }, true);
         WeatherService service(*m_config, m_clock, fakes.factory());
         QSignalSpy text(&service, &WeatherService::weatherTextChanged);
         QSignalSpy done(&service, &WeatherService::fetchFinished);
@@ -433,7 +420,8 @@ private slots:
         QTRY_VERIFY(fakes.made().size() == 2 && fakes.made().last()->isWaiting());
         QCoreApplication::processEvents();
         for (const QList<QVariant> &shown : text)
-            QVERIFY2(!shown.first().toString().startsWith(QStringLiteral("深圳")), qPrintable(shown.first().toString()));
+            QVERIFY2(!shown.first().toString().startsWith(QStringLiteral("深圳")),
+                     qPrintable(shown.first().toString()));
         fakes.made().last()->release();
         QVERIFY(done.wait(kAnswerMs));
         QCOMPARE(text.last().first().toString(),
@@ -453,11 +441,8 @@ private slots:
     void destroyedWhileWaiting()
     {
         FakeHttpTransports fakes;
-        fakes.make = [] {
-            auto t = std::make_shared<FakeHttpTransport>();
-            t->blocking = true;
-            return t;
-        };
+        answerWith(
+            fakes, [] { return QByteArray(); }, true);
         auto service = std::make_unique<WeatherService>(*m_config, m_clock, fakes.factory());
         service->refreshWeather();
         QTRY_VERIFY(!fakes.made().isEmpty() && fakes.made().first()->isWaiting());

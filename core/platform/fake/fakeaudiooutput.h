@@ -71,8 +71,7 @@ public:
     bool waitForEvents(size_t count, int timeoutMs = 5000) const
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return m_events.size() >= count; });
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_events.size() >= count; });
     }
 
     bool holdSpeech = false;

@@ -11,7 +11,10 @@ namespace hv {
 // stream that fell behind (an underrun) starts a new one. Times are steady-clock nanoseconds.
 class AudioTimeline {
 public:
-    AudioTimeline(int rate, int64_t latencyNs, int64_t shiftNs) : m_rate(rate), m_latencyNs(latencyNs), m_shiftNs(shiftNs) {}
+    AudioTimeline(int rate, int64_t latencyNs, int64_t shiftNs)
+        : m_rate(rate), m_latencyNs(latencyNs), m_shiftNs(shiftNs)
+    {
+    }
 
     // A request for `frames` frames at `nowNs`; returns when its first frame will be heard.
     int64_t request(int64_t nowNs, int frames)

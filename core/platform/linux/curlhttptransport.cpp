@@ -16,15 +16,15 @@ namespace {
 // libcurl and the thirty-odd libraries under it (TLS, Kerberos, LDAP, SSH ...) are loaded at the
 // first request: linked in, they cost start-up time and memory on every run, and many runs
 // never fetch the weather.
-#define HV_CURL_FUNCTIONS(X) \
-    X(curl_easy_cleanup) \
-    X(curl_easy_getinfo) \
-    X(curl_easy_init) \
-    X(curl_easy_perform) \
-    X(curl_easy_setopt) \
-    X(curl_easy_strerror) \
-    X(curl_global_init) \
-    X(curl_slist_append) \
+#define HV_CURL_FUNCTIONS(X)                                                                                           \
+    X(curl_easy_cleanup)                                                                                               \
+    X(curl_easy_getinfo)                                                                                               \
+    X(curl_easy_init)                                                                                                  \
+    X(curl_easy_perform)                                                                                               \
+    X(curl_easy_setopt)                                                                                                \
+    X(curl_easy_strerror)                                                                                              \
+    X(curl_global_init)                                                                                                \
+    X(curl_slist_append)                                                                                               \
     X(curl_slist_free_all)
 
 struct CurlApi {
@@ -36,7 +36,7 @@ struct CurlApi {
 // Thread-safe; null when libcurl is missing or lacks a function (said once).
 const CurlApi *loadCurl()
 {
-    static const CurlApi *api = [] () -> const CurlApi * {
+    static const CurlApi *api = []() -> const CurlApi * {
         void *lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!lib) {
             qCWarning(lcHttp) << "no libcurl, so no weather:" << dlerror();
@@ -300,7 +300,8 @@ void CurlHttpTransport::perform(const QByteArray &body)
     } else if (rc != CURLE_OK) {
         // One line a request, and requests come only from a start, a refresh or a new city.
         qCWarning(lcHttp, "request to %s failed (%s); the weather line stays without values until the next refresh",
-                  qPrintable(QUrl::fromEncoded(m_url).adjusted(QUrl::RemoveQuery).toString()), curl.curl_easy_strerror(rc));
+                  qPrintable(QUrl::fromEncoded(m_url).adjusted(QUrl::RemoveQuery).toString()),
+                  curl.curl_easy_strerror(rc));
         m_body.clear();
         m_responseHeaders.clear();
         m_status = 0;

@@ -42,7 +42,8 @@ QList<LockFileInstance::Place> LockFileInstance::defaultPlaces()
     QString tmp = qEnvironmentVariable("TMPDIR");
     while (tmp.endsWith(u'/'))
         tmp.chop(1);
-    places.append({(tmp.isEmpty() ? QStringLiteral("/tmp") : tmp) + QStringLiteral("/horavox-%1").arg(::getuid()), true});
+    places.append(
+        {(tmp.isEmpty() ? QStringLiteral("/tmp") : tmp) + QStringLiteral("/horavox-%1").arg(::getuid()), true});
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() && !qEnvironmentVariable("HOME").isEmpty())
         cache = qEnvironmentVariable("HOME") + QStringLiteral("/.cache");
@@ -130,8 +131,8 @@ bool LockFileInstance::tryAcquire()
             continue;
         }
         if (!refused.isEmpty())
-            qCInfo(lcInstance).noquote() << "single-instance lock in" << path << "as these could not hold it:"
-                                          << refused.join(QStringLiteral(", "));
+            qCInfo(lcInstance).noquote() << "single-instance lock in" << path
+                                         << "as these could not hold it:" << refused.join(QStringLiteral(", "));
         m_fd = fd;
         m_lockPath = path;
         m_requests.listen(path + QStringLiteral(".sock"), [this] {
@@ -142,7 +143,7 @@ bool LockFileInstance::tryAcquire()
     }
     // No place for a lock must not keep the clock from starting.
     qCWarning(lcInstance).noquote() << "no private place for the single-instance lock, starting without one:"
-                                     << refused.join(QStringLiteral(", "));
+                                    << refused.join(QStringLiteral(", "));
     return true;
 }
 

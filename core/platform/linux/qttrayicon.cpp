@@ -10,15 +10,20 @@ QtTrayIcon::QtTrayIcon() : m_icon(new QSystemTrayIcon(this))
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         int code = 0;
         switch (r) {
-        case QSystemTrayIcon::Trigger: code = LeftUp; break;
-        case QSystemTrayIcon::DoubleClick: code = DoubleClick; break;
+        case QSystemTrayIcon::Trigger:
+            code = LeftUp;
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            code = DoubleClick;
+            break;
         case QSystemTrayIcon::Context:
             // An XEmbed icon has already opened its menu. A host that asks for the menu instead of
             // drawing the exported one gets it at the pointer.
             if (!m_menu || !m_menu->isVisible())
                 code = RightUp;
             break;
-        default: break;
+        default:
+            break;
         }
         if (code && onEvent)
             onEvent(code);

@@ -3,18 +3,18 @@
 
 #include <QFile>
 #include <QLoggingCategory>
-#include <utility>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <dlfcn.h>
 #include <cstring>
 #include <deque>
+#include <dlfcn.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcAudio, "horavox.sound", QtWarningMsg)
 
@@ -42,37 +42,37 @@ constexpr auto ExitLimit = std::chrono::milliseconds(1000);
 
 // SDL2 and SDL2_mixer, with the forty-odd libraries they pull in, are loaded when the first
 // sound plays: linked in, they cost start-up time and memory on every run.
-#define HV_SDL_FUNCTIONS(X) \
-    X(Mix_AllocateChannels) \
-    X(Mix_ChannelFinished) \
-    X(Mix_CloseAudio) \
-    X(Mix_FreeChunk) \
-    X(Mix_FreeMusic) \
-    X(Mix_HaltChannel) \
-    X(Mix_HaltMusic) \
-    X(Mix_LoadMUS) \
-    X(Mix_LoadWAV_RW) \
-    X(Mix_OpenAudioDevice) \
-    X(Mix_PlayChannelTimed) \
-    X(Mix_PlayMusic) \
-    X(Mix_Playing) \
-    X(Mix_PlayingMusic) \
-    X(Mix_QuickLoad_RAW) \
-    X(Mix_SetPostMix) \
-    X(SDL_BuildAudioCVT) \
-    X(SDL_ConvertAudio) \
-    X(SDL_FreeWAV) \
-    X(SDL_GetCurrentAudioDriver) \
-    X(SDL_GetError) \
-    X(SDL_InitSubSystem) \
-    X(SDL_LoadWAV_RW) \
-    X(SDL_QuitSubSystem) \
-    X(SDL_RWFromConstMem) \
-    X(SDL_ResetHint) \
-    X(SDL_SetHint) \
-    X(SDL_SetHintWithPriority) \
-    X(SDL_WasInit) \
-    X(SDL_free) \
+#define HV_SDL_FUNCTIONS(X)                                                                                            \
+    X(Mix_AllocateChannels)                                                                                            \
+    X(Mix_ChannelFinished)                                                                                             \
+    X(Mix_CloseAudio)                                                                                                  \
+    X(Mix_FreeChunk)                                                                                                   \
+    X(Mix_FreeMusic)                                                                                                   \
+    X(Mix_HaltChannel)                                                                                                 \
+    X(Mix_HaltMusic)                                                                                                   \
+    X(Mix_LoadMUS)                                                                                                     \
+    X(Mix_LoadWAV_RW)                                                                                                  \
+    X(Mix_OpenAudioDevice)                                                                                             \
+    X(Mix_PlayChannelTimed)                                                                                            \
+    X(Mix_PlayMusic)                                                                                                   \
+    X(Mix_Playing)                                                                                                     \
+    X(Mix_PlayingMusic)                                                                                                \
+    X(Mix_QuickLoad_RAW)                                                                                               \
+    X(Mix_SetPostMix)                                                                                                  \
+    X(SDL_BuildAudioCVT)                                                                                               \
+    X(SDL_ConvertAudio)                                                                                                \
+    X(SDL_FreeWAV)                                                                                                     \
+    X(SDL_GetCurrentAudioDriver)                                                                                       \
+    X(SDL_GetError)                                                                                                    \
+    X(SDL_InitSubSystem)                                                                                               \
+    X(SDL_LoadWAV_RW)                                                                                                  \
+    X(SDL_QuitSubSystem)                                                                                               \
+    X(SDL_RWFromConstMem)                                                                                              \
+    X(SDL_ResetHint)                                                                                                   \
+    X(SDL_SetHint)                                                                                                     \
+    X(SDL_SetHintWithPriority)                                                                                         \
+    X(SDL_WasInit)                                                                                                     \
+    X(SDL_free)                                                                                                        \
     X(SDL_malloc)
 
 struct SdlApi {
@@ -83,7 +83,7 @@ struct SdlApi {
 
 const SdlApi *loadSdl()
 {
-    static const SdlApi *api = [] () -> const SdlApi * {
+    static const SdlApi *api = []() -> const SdlApi * {
         void *core = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
         void *mixer = core ? dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_GLOBAL) : nullptr;
         if (!mixer) {
@@ -93,7 +93,8 @@ const SdlApi *loadSdl()
         static SdlApi a;
         bool complete = true;
 #define HV_SDL_FN(name)                                                                                                \
-    a.name = reinterpret_cast<decltype(a.name)>(dlsym(QByteArrayView(#name).startsWith("Mix_") ? mixer : core, #name)); \
+    a.name = reinterpret_cast<decltype(a.name)>(                                                                       \
+        dlsym(QByteArrayView(#name).startsWith("Mix_") ? mixer : core, #name));                                        \
     complete = complete && a.name;
         HV_SDL_FUNCTIONS(HV_SDL_FN)
 #undef HV_SDL_FN
@@ -185,7 +186,10 @@ struct SdlAudioOutput::Impl {
         bool active = false;
     };
 
-    explicit Impl(int idleMs) : idleClose(idleMs) { worker = std::thread([this] { run(); }); }
+    explicit Impl(int idleMs) : idleClose(idleMs)
+    {
+        worker = std::thread([this] { run(); });
+    }
 
     void post(Command c)
     {
@@ -218,16 +222,16 @@ struct SdlAudioOutput::Impl {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Command> queue;
-    quint64 issued = 0;      // last speech ticket handed out
-    quint64 cutUpTo = 0;     // speech tickets up to this one are cancelled
-    quint64 playing = 0;     // ticket on the speech channel
-    quint64 done = 0;        // every ticket up to this one has ended
-    quint64 failed = 0;      // last ticket that could not play
-    quint64 loopIssued = 0;  // the same for the MP3 player
+    quint64 issued = 0;     // last speech ticket handed out
+    quint64 cutUpTo = 0;    // speech tickets up to this one are cancelled
+    quint64 playing = 0;    // ticket on the speech channel
+    quint64 done = 0;       // every ticket up to this one has ended
+    quint64 failed = 0;     // last ticket that could not play
+    quint64 loopIssued = 0; // the same for the MP3 player
     quint64 loopDone = 0;
     quint64 loopGivenUp = 0; // the GUI thread stopped waiting for loops up to this one
     bool loopOk = false;
-    bool finished = false;   // the worker has left run()
+    bool finished = false; // the worker has left run()
     QString driverName;
 
     // Owned by the worker thread.
@@ -519,7 +523,8 @@ QByteArray SdlAudioOutput::Impl::convert(QByteArrayView wave)
         return {};
     SDL_AudioCVT cvt;
     QByteArray out;
-    if (sdl->SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, DeviceFormat, DeviceChannels, DeviceRate) >= 0) {
+    if (sdl->SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, DeviceFormat, DeviceChannels, DeviceRate) >=
+        0) {
         out.resize(qsizetype(len) * std::max(cvt.len_mult, 1));
         std::memcpy(out.data(), buf, len);
         cvt.buf = reinterpret_cast<Uint8 *>(out.data());
@@ -576,7 +581,7 @@ Mix_Chunk *SdlAudioOutput::Impl::clipChunk(QByteArrayView clip)
     if (playsAsIs(w)) {
         // Played in place: the clip lives as long as the program and is only read.
         return sdl->Mix_QuickLoad_RAW(reinterpret_cast<Uint8 *>(const_cast<char *>(w.pcm.data())),
-                                 Uint32(w.pcm.size() & ~qsizetype(3)));
+                                      Uint32(w.pcm.size() & ~qsizetype(3)));
     }
     // Other formats are converted for this one play and freed with the next.
     SDL_RWops *rw = sdl->SDL_RWFromConstMem(clip.data(), int(clip.size()));

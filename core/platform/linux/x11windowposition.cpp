@@ -18,8 +18,8 @@ std::optional<QPoint> realWindowPosition(const QWidget *window)
         return std::nullopt;
     const xcb_window_t root = tree->root;
     free(tree);
-    xcb_translate_coordinates_reply_t *r =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+    xcb_translate_coordinates_reply_t *r = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
     if (!r)
         return std::nullopt;
     const QPoint p(r->dst_x, r->dst_y);

@@ -70,8 +70,8 @@ bool windowManagerMovesWindows()
 {
     // In a Wayland session the compositor places windows, XWayland's included, and may ignore
     // a client that moves itself.
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace hv

@@ -1,5 +1,6 @@
-#include "core/clockfaceelement.h"
-#include "core/named.h"
+#include "clockwindow/clockfaceelement.h"
+#include "ui/colour.h"
+#include "ui/named.h"
 
 #include <QLoggingCategory>
 #include <QTime>
@@ -7,16 +8,6 @@
 namespace hv {
 
 Q_LOGGING_CATEGORY(lcFace, "horavox.tick", QtWarningMsg)
-
-QColor colourFromBgr(int bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-int bgrFromColour(const QColor &c)
-{
-    return c.red() | (c.green() << 8) | (c.blue() << 16);
-}
 
 ClockFaceElement::ClockFaceElement(Element e, QWidget *parent) : QLabel(parent), m_element(e)
 {

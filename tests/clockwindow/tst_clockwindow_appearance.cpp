@@ -1,5 +1,5 @@
-#include "core/appearancemodes.h"
-#include "core/calendarplace.h"
+#include "calendar/calendarplace.h"
+#include "clockwindow/appearancemodes.h"
 #include "core/configfile.h"
 
 #include <QTemporaryDir>
@@ -77,14 +77,10 @@ private Q_SLOTS:
                 m.toggleBackgroundTransparency();
             else if (op == QLatin1String("top"))
                 m.toggleAlwaysOnTop();
-            else if (op.startsWith(QLatin1String("save:"))) {
-                m.applyWindowTransparency(op.mid(5).toInt(), config.isOn(key::ClickThrough));
-                if (config.isOn(key::BackgroundTransparent))
-                    m.applyColourKey();
-            } else if (op == QLatin1String("colour")) {
-                if (config.isOn(key::BackgroundTransparent))
-                    m.applyColourKey();
-            }
+            else if (op.startsWith(QLatin1String("save:")))
+                QCOMPARE(m.opacitySaved(op.mid(5).toInt()), config.isOn(key::BackgroundTransparent));
+            else if (op == QLatin1String("colour"))
+                m.coloursSaved();
         }
         QCOMPARE(m.state().kind, kind);
         if (kind == Kind::Alpha)
@@ -129,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(fold[1], (Point{0, 22}));
         QCOMPARE(fold[3], (Point{400, 110}));
         QCOMPARE(mulDiv(6553, 399, 32767), 80); // 79.8 rounds up
-        QCOMPARE(mulDiv(-5, 1, 2), -3);        // half away from zero
+        QCOMPARE(mulDiv(-5, 1, 2), -3);         // half away from zero
         QCOMPARE(mulDiv(5, 1, 2), 3);
         QCOMPARE(mulDiv(1, 1, 0), -1);
     }
@@ -142,4 +138,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(AppearanceTest)
-#include "tst_core_appearance.moc"
+#include "tst_clockwindow_appearance.moc"

@@ -1,19 +1,19 @@
-#include "core/clockfaceelement.h"
-#include "core/fonts.h"
-#include "core/mainwindow.h"
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/mainwindow.h"
 #include "core/platform/fake/fakeclock.h"
 #include "core/platform/fake/fakedialogs.h"
 #include "core/platform/fake/fakeinstancelock.h"
 #include "core/platform/fake/faketrayicon.h"
 #include "core/textutil.h"
+#include "ui/fonts.h"
 
 #include <QBitmap>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStyleHints>
-#include <limits>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 using namespace hv;
 
@@ -87,8 +87,8 @@ private Q_SLOTS:
         QVERIFY(!r.el(Element::Weather)->font().bold());
         QCOMPARE(r.el(Element::Time)->size(), QSize(288, 72)); // design size stays
         QVERIFY(r.el(Element::Weather)->isHidden());
-        QVERIFY(r.w->menuAction(QStringLiteral("置顶显示"))->isChecked());
-        QVERIFY(!r.w->menuAction(QStringLiteral("穿透鼠标"))->isChecked());
+        QVERIFY(r.w->menuAction(MenuItem::AlwaysOnTop)->isChecked());
+        QVERIFY(!r.w->menuAction(MenuItem::ClickThrough)->isChecked());
         QVERIFY(r.tray.shown);
         QCOMPARE(r.tray.tip, QStringLiteral("语音报时"));
         QCOMPARE(r.tray.iconSize, QSize(128, 128));
@@ -144,30 +144,37 @@ private Q_SLOTS:
             if (a->isCheckable())
                 checkable << a->text();
         }
-        QCOMPARE(items, (QStringList{"设置", "-", "隐藏", "置顶显示", "穿透鼠标", "背景透明", "-", "点击时间报时",
-                                     "整点报时(默认)", "半点报时", "关闭闹钟", "-", "显示天气", "刷新天气", "-", "退出"}));
+        QCOMPARE(items,
+                 (QStringList{"设置", "-", "隐藏", "置顶显示", "穿透鼠标", "背景透明", "-", "点击时间报时",
+                              "整点报时(默认)", "半点报时", "关闭闹钟", "-", "显示天气", "刷新天气", "-", "退出"}));
         QCOMPARE(checkable, (QStringList{"置顶显示", "穿透鼠标", "背景透明", "点击时间报时", "半点报时", "显示天气"}));
+        // The typed handles name the same items, in menu order.
+        QStringList handled;
+        for (int i = 0; i < int(MenuItem::Count); ++i)
+            handled << r.w->menuAction(MenuItem(i))->text();
+        items.removeAll(QStringLiteral("-"));
+        QCOMPARE(handled, items);
         for (QAction *a : r.w->menu()->actions())
             QVERIFY(a->isEnabled() && !a->isChecked());
-        r.w->menuAction(QStringLiteral("整点报时(默认)"))->trigger();
-        r.w->menuAction(QStringLiteral("设置"))->trigger();
-        r.w->menuAction(QStringLiteral("半点报时"))->trigger();
+        r.w->menuAction(MenuItem::HourChime)->trigger();
+        r.w->menuAction(MenuItem::Settings)->trigger();
+        r.w->menuAction(MenuItem::HalfHourChime)->trigger();
         QCOMPARE(r.hookCalls, (QStringList{"settings", "halfHour"}));
         // The owner of a mode sets its mark; a trigger alone does not.
-        QVERIFY(!r.w->menuAction(QStringLiteral("半点报时"))->isChecked());
+        QVERIFY(!r.w->menuAction(MenuItem::HalfHourChime)->isChecked());
     }
 
     void togglesFlipMarkStateAndKey_data()
     {
-        QTest::addColumn<QString>("item");
+        QTest::addColumn<MenuItem>("item");
         QTest::addColumn<QString>("key");
-        QTest::newRow("always on top") << "置顶显示" << "开启置顶";
-        QTest::newRow("click-through") << "穿透鼠标" << "穿透鼠标";
-        QTest::newRow("background transparency") << "背景透明" << "背景透明";
+        QTest::newRow("always on top") << MenuItem::AlwaysOnTop << "开启置顶";
+        QTest::newRow("click-through") << MenuItem::ClickThrough << "穿透鼠标";
+        QTest::newRow("background transparency") << MenuItem::BackgroundTransparent << "背景透明";
     }
     void togglesFlipMarkStateAndKey()
     {
-        QFETCH(QString, item);
+        QFETCH(MenuItem, item);
         QFETCH(QString, key);
         Rig r(path());
         r.w->show();
@@ -177,11 +184,11 @@ private Q_SLOTS:
         QCOMPARE(a->isChecked(), !before);
         QCOMPARE(r.config.text(key), before ? QStringLiteral("关") : QStringLiteral("开"));
         const LayeredState &s = r.w->modes().state();
-        if (item == QStringLiteral("穿透鼠标"))
+        if (item == MenuItem::ClickThrough)
             QCOMPARE(s.clickThrough, a->isChecked());
-        if (item == QStringLiteral("置顶显示"))
+        if (item == MenuItem::AlwaysOnTop)
             QCOMPARE(s.alwaysOnTop, a->isChecked());
-        if (item == QStringLiteral("背景透明")) {
+        if (item == MenuItem::BackgroundTransparent) {
             QCOMPARE(s.kind, LayeredState::Kind::ColourKey);
             QCOMPARE(r.w->windowOpacity(), 1.0);
             QVERIFY(!r.w->mask().isEmpty());
@@ -281,7 +288,7 @@ private Q_SLOTS:
         r.tray.send(TrayIcon::RightUp);
         QTRY_VERIFY(r.w->menu()->isVisible());
         r.w->menu()->hide();
-        r.w->menuAction(QStringLiteral("隐藏"))->trigger();
+        r.w->menuAction(MenuItem::Hide)->trigger();
         QVERIFY(!r.w->isVisible());
     }
 
@@ -327,9 +334,8 @@ private Q_SLOTS:
         r.w->tick();
         const QRect g = r.w->geometry();
         QCOMPARE(g.size(), QSize(400, 110));
-        QVERIFY2(g.right() > g.left() && g.bottom() > g.top(), qPrintable(QStringLiteral("%1,%2 %3,%4")
-                                                                         .arg(g.left()).arg(g.top())
-                                                                         .arg(g.right()).arg(g.bottom())));
+        QVERIFY2(g.right() > g.left() && g.bottom() > g.top(),
+                 qPrintable(QStringLiteral("%1,%2 %3,%4").arg(g.left()).arg(g.top()).arg(g.right()).arg(g.bottom())));
         QCOMPARE(g.left() > 0, x > 0);
         QCOMPARE(g.top() > 0, y > 0);
         if (shape != 0 && !colourKey)
@@ -413,10 +419,10 @@ private Q_SLOTS:
         r.w->setSize(400, 110);
         r.w->setShape(19);
         const QRegion fold = r.w->mask();
-        QVERIFY(!fold.contains(QPoint(2, 2)));   // the cut corner
+        QVERIFY(!fold.contains(QPoint(2, 2))); // the cut corner
         QVERIFY(!fold.contains(QPoint(60, 3)));
-        QVERIFY(fold.contains(QPoint(90, 3)));   // past (80, 0)
-        QVERIFY(fold.contains(QPoint(2, 30)));   // below (0, 22)
+        QVERIFY(fold.contains(QPoint(90, 3))); // past (80, 0)
+        QVERIFY(fold.contains(QPoint(2, 30))); // below (0, 22)
         QVERIFY(fold.contains(QPoint(399, 0)));
         r.w->setShape(2);
         const QRegion round = r.w->mask();
@@ -434,4 +440,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(MainWindowTest)
-#include "tst_core_mainwindow.moc"
+#include "tst_clockwindow_mainwindow.moc"

@@ -40,20 +40,32 @@ public:
 };
 
 enum class StartupOutcome {
-    Running,          // stored modes applied, the clock runs
-    RunningNoConfig,  // no "install.ini": runs on invisibly until "退出"
-    AnotherCopy,      // refused: another copy runs
-    ConfigCreated,    // defaults written; the user starts again
+    Running,         // stored modes applied, the clock runs
+    RunningNoConfig, // no "install.ini": runs on invisibly until "退出"
+    AnotherCopy,     // refused: another copy runs
+    ConfigCreated,   // defaults written; the user starts again
 };
 
 StartupOutcome runStartup(ClockWindowView &view, const ConfigFile &config, InstanceLock &lock, Dialogs &dialogs);
 void applyStoredModes(ClockWindowView &view, const ConfigFile &config);
 
 namespace startup_text {
-inline QString anotherCopy() { return QStringLiteral("不能重复运行本程序!"); }
-inline QString askCreate() { return QStringLiteral("install.ini 读取失败，将无法显示窗口，是否创建配置信息？"); }
-inline QString created() { return QStringLiteral("install.ini 创建成功, 请再次→重启软件"); }
-inline QString createFailed() { return QStringLiteral("install.ini 创建失败！"); }
+inline QString anotherCopy()
+{
+    return QStringLiteral("不能重复运行本程序!");
+}
+inline QString askCreate()
+{
+    return QStringLiteral("install.ini 读取失败，将无法显示窗口，是否创建配置信息？");
+}
+inline QString created()
+{
+    return QStringLiteral("install.ini 创建成功, 请再次→重启软件");
+}
+inline QString createFailed()
+{
+    return QStringLiteral("install.ini 创建失败！");
+}
 } // namespace startup_text
 
 } // namespace hv

@@ -1,7 +1,7 @@
-#include "core/startup.h"
+#include "clockwindow/startup.h"
 
+#include "clockwindow/elements.h"
 #include "core/configfile.h"
-#include "core/elements.h"
 #include "core/platform/dialogs.h"
 #include "core/platform/instancelock.h"
 #include "core/platform/programdir.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/elements.h"
+#include "clockwindow/elements.h"
 #include <QLabel>
 
 namespace hv {
@@ -25,9 +25,5 @@ private:
     QString m_lastPainted;
     bool m_drawnByWindow = false;
 };
-
-// 0x00BBGGRR, as stored, to a colour.
-QColor colourFromBgr(int bgr);
-int bgrFromColour(const QColor &c);
 
 } // namespace hv

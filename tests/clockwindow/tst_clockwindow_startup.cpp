@@ -1,8 +1,8 @@
+#include "clockwindow/elements.h"
+#include "clockwindow/startup.h"
 #include "core/configfile.h"
-#include "core/elements.h"
 #include "core/platform/fake/fakedialogs.h"
 #include "core/platform/fake/fakeinstancelock.h"
-#include "core/startup.h"
 #include "core/textutil.h"
 
 #include <QTemporaryDir>
@@ -27,7 +27,10 @@ public:
     void setElementColour(Element e, int c) override { log(QStringLiteral("colour %1 %2").arg(el(e)).arg(c)); }
     void setBackgroundColour(int c) override { log(QStringLiteral("background %1").arg(c)); }
     void setSize(int w, int h) override { log(QStringLiteral("size %1x%2").arg(w).arg(h)); }
-    void setElementPlace(Element e, int x, int y) override { log(QStringLiteral("place %1 %2,%3").arg(el(e)).arg(x).arg(y)); }
+    void setElementPlace(Element e, int x, int y) override
+    {
+        log(QStringLiteral("place %1 %2,%3").arg(el(e)).arg(x).arg(y));
+    }
     void setElementFontSize(Element e, int p) override { log(QStringLiteral("font %1 %2").arg(el(e)).arg(p)); }
     void setShape(int s) override { log(QStringLiteral("shape %1").arg(s)); }
     void setTimeItalic(bool on) override { log(QStringLiteral("italic %1").arg(on)); }
@@ -110,27 +113,31 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("modeCalls");
         QTest::newRow("every mode on, in order")
-            << QStringList{QStringLiteral("时间倾斜=1"), QStringLiteral("界面底图启用=1"), QStringLiteral("界面底图=PIC"),
-                           QStringLiteral("显示天气=开"), QStringLiteral("开启置顶=开"), QStringLiteral("穿透鼠标=开"),
-                           QStringLiteral("背景透明=开"), QStringLiteral("半点报时=开")}
-            << QStringList{QStringLiteral("italic 1"), QStringLiteral("picture 4"), QStringLiteral("toggleWeather"),
-                           QStringLiteral("refreshWeather"), QStringLiteral("toggleTop"), QStringLiteral("toggleClick"),
+            << QStringList{QStringLiteral("时间倾斜=1"),   QStringLiteral("界面底图启用=1"),
+                           QStringLiteral("界面底图=PIC"), QStringLiteral("显示天气=开"),
+                           QStringLiteral("开启置顶=开"),  QStringLiteral("穿透鼠标=开"),
+                           QStringLiteral("背景透明=开"),  QStringLiteral("半点报时=开")}
+            << QStringList{QStringLiteral("italic 1"),         QStringLiteral("picture 4"),
+                           QStringLiteral("toggleWeather"),    QStringLiteral("refreshWeather"),
+                           QStringLiteral("toggleTop"),        QStringLiteral("toggleClick"),
                            QStringLiteral("toggleBackground"), QStringLiteral("toggleHalfHour")};
-        QTest::newRow("every mode off")
-            << QStringList{QStringLiteral("时间倾斜=0"), QStringLiteral("界面底图启用=0"), QStringLiteral("显示天气=关"),
-                           QStringLiteral("开启置顶=关"), QStringLiteral("穿透鼠标=关"), QStringLiteral("背景透明=关"),
-                           QStringLiteral("半点报时=关")}
-            << QStringList{QStringLiteral("italic 0"), QStringLiteral("hideWeather")};
+        QTest::newRow("every mode off") << QStringList{QStringLiteral("时间倾斜=0"),  QStringLiteral("界面底图启用=0"),
+                                                       QStringLiteral("显示天气=关"), QStringLiteral("开启置顶=关"),
+                                                       QStringLiteral("穿透鼠标=关"), QStringLiteral("背景透明=关"),
+                                                       QStringLiteral("半点报时=关")}
+                                        << QStringList{QStringLiteral("italic 0"), QStringLiteral("hideWeather")};
         // Missing keys read as on: every toggle runs.
-        QTest::newRow("empty section")
-            << QStringList{}
-            << QStringList{QStringLiteral("italic 0"), QStringLiteral("toggleWeather"), QStringLiteral("refreshWeather"),
-                           QStringLiteral("toggleTop"), QStringLiteral("toggleClick"), QStringLiteral("toggleBackground"),
-                           QStringLiteral("toggleHalfHour")};
+        QTest::newRow("empty section") << QStringList{}
+                                       << QStringList{
+                                              QStringLiteral("italic 0"),       QStringLiteral("toggleWeather"),
+                                              QStringLiteral("refreshWeather"), QStringLiteral("toggleTop"),
+                                              QStringLiteral("toggleClick"),    QStringLiteral("toggleBackground"),
+                                              QStringLiteral("toggleHalfHour")};
         QTest::newRow("unreadable picture gives empty bytes")
             << QStringList{QStringLiteral("界面底图启用=2"), QStringLiteral("界面底图=/no/such/file.png"),
-                           QStringLiteral("显示天气=关"), QStringLiteral("开启置顶=关"), QStringLiteral("穿透鼠标=关"),
-                           QStringLiteral("背景透明=关"), QStringLiteral("半点报时=关")}
+                           QStringLiteral("显示天气=关"),    QStringLiteral("开启置顶=关"),
+                           QStringLiteral("穿透鼠标=关"),    QStringLiteral("背景透明=关"),
+                           QStringLiteral("半点报时=关")}
             << QStringList{QStringLiteral("italic 0"), QStringLiteral("picture 0"), QStringLiteral("hideWeather")};
     }
     void storedModes()
@@ -145,8 +152,8 @@ private Q_SLOTS:
         }
         QFile f(path());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(toGbk(QStringLiteral("[设置]\r\n") + lines.join(QStringLiteral("\r\n")).replace(QStringLiteral("PIC"), pic) +
-                      QStringLiteral("\r\n")));
+        f.write(toGbk(QStringLiteral("[设置]\r\n") +
+                      lines.join(QStringLiteral("\r\n")).replace(QStringLiteral("PIC"), pic) + QStringLiteral("\r\n")));
         f.close();
         RecordingView v;
         FakeInstanceLock lock;
@@ -164,7 +171,8 @@ private Q_SLOTS:
         const QString ask = startup_text::askCreate();
         QTest::newRow("yes") << int(Dialogs::Answer::Yes) << false << int(StartupOutcome::ConfigCreated)
                              << QStringList{ask, startup_text::created()};
-        QTest::newRow("no") << int(Dialogs::Answer::No) << false << int(StartupOutcome::RunningNoConfig) << QStringList{ask};
+        QTest::newRow("no") << int(Dialogs::Answer::No) << false << int(StartupOutcome::RunningNoConfig)
+                            << QStringList{ask};
         QTest::newRow("yes, write fails") << int(Dialogs::Answer::Yes) << true << int(StartupOutcome::RunningNoConfig)
                                           << QStringList{ask, startup_text::createFailed()};
     }
@@ -235,4 +243,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(StartupTest)
-#include "tst_core_startup.moc"
+#include "tst_clockwindow_startup.moc"

@@ -1,16 +1,18 @@
 #pragma once
 // The clock window: six texts over a borderless background, a pop-up menu and a tray icon.
 // Subsystems outside core reach it through `Hooks`, set by the application before start-up.
-#include "core/appearancemodes.h"
+#include "clockwindow/appearancemodes.h"
+#include "clockwindow/startup.h"
 #include "core/configfile.h"
 #include "core/platform/windowshape.h"
-#include "core/startup.h"
+#include "ui/windowdrag.h"
 
 #include <QDateTime>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <map>
 
@@ -24,6 +26,23 @@ class ClockFaceElement;
 class Dialogs;
 class TrayIcon;
 
+// The pop-up menu's items, in menu order; captions are the window's business.
+enum class MenuItem {
+    Settings,
+    Hide,
+    AlwaysOnTop,
+    ClickThrough,
+    BackgroundTransparent,
+    ClickToSpeak,
+    HourChime,
+    HalfHourChime,
+    StopAlarm,
+    ShowWeather,
+    RefreshWeather,
+    Exit,
+    Count
+};
+
 class MainWindow : public QWidget, public ClockWindowView {
     Q_OBJECT
 public:
@@ -31,9 +50,9 @@ public:
         std::function<QString(int weekday)> weekdayName; // 1 = Sunday
         std::function<QString(const QDateTime &)> lunarText;
         std::function<void(const QDateTime &)> everySecond; // after the face is refreshed
-        std::function<bool()> timePressed;                    // true: handled, false: drag
+        std::function<bool()> timePressed;                  // true: handled, false: drag
         std::function<void()> lunarPressed;
-        std::function<void(const QRect &)> moved;           // the window's new frame
+        std::function<void(const QRect &)> moved; // the window's new frame
         std::function<void()> openSettings;
         std::function<void()> toggleClickToSpeak;
         std::function<void()> toggleHalfHourChime;
@@ -47,8 +66,12 @@ public:
 
     ClockFaceElement *element(Element e) const;
     QMenu *menu() const { return m_menu; }
-    // A menu item by its caption, for the check marks the subsystems keep.
-    QAction *menuAction(const QString &caption) const;
+    QAction *menuAction(MenuItem item) const { return m_menuItems[size_t(item)]; }
+    // The check mark of an item whose state a subsystem keeps (chimes, weather).
+    void setMarked(MenuItem item, bool on) { menuAction(item)->setChecked(on); }
+    // The weather line, which the colour key's outline follows.
+    void setWeatherText(const QString &text);
+    void setWeatherVisible(bool on);
     AppearanceModes &modes() { return m_modes; }
     const ConfigFile &config() const { return m_config; }
     Hooks &hooks() { return m_hooks; }
@@ -128,12 +151,12 @@ private:
     AppearanceModes m_modes;
     std::map<Element, ClockFaceElement *> m_elements;
     QMenu *m_menu = nullptr;
+    std::array<QAction *, size_t(MenuItem::Count)> m_menuItems{};
     QTimer m_tick;
     int m_shape = 0;
     int m_backgroundBgr = 0;
     QPixmap m_picture;
-    QPoint m_dragOffset;
-    bool m_manualDrag = false;
+    WindowDrag m_drag;
     bool m_inShapeMask = false;
     std::optional<WindowShape> m_appliedShape; // what the window system was last given
     WId m_shapedWinId = 0;

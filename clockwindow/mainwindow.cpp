@@ -1,14 +1,17 @@
-#include "core/mainwindow.h"
+#include "clockwindow/mainwindow.h"
 
-#include "core/clockfaceelement.h"
-#include "core/named.h"
+#include "core/textutil.h"
+
+#include "clockwindow/clockfaceelement.h"
+#include "clockwindow/trayclicks.h"
+#include "clockwindow/trayiconimage.h"
 #include "core/platform/clock.h"
 #include "core/platform/trayicon.h"
 #include "core/platform/windowposition.h"
 #include "core/platform/windowshape.h"
 #include "core/timeutil.h"
-#include "core/trayclicks.h"
-#include "core/trayiconimage.h"
+#include "ui/colour.h"
+#include "ui/named.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -17,8 +20,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStyleHints>
 #include <QWindow>
 
@@ -35,8 +38,8 @@ QString twoDigits(int v)
 } // namespace
 
 MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &tray, Hooks hooks)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_config(config), m_clock(clock),
-      m_tray(tray), m_hooks(std::move(hooks)), m_modes(config)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_config(config), m_clock(clock), m_tray(tray),
+      m_hooks(std::move(hooks)), m_modes(config)
 {
     named(this, QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("语音报时"));
@@ -83,6 +86,7 @@ void MainWindow::buildMenu()
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("菜单"));
     struct Item {
+        MenuItem id;
         const char16_t *caption;
         bool check;
         std::function<void()> run;
@@ -93,30 +97,32 @@ void MainWindow::buildMenu()
                 (m_hooks.*member)();
         };
     };
+    constexpr MenuItem separator = MenuItem::Count;
     const Item items[] = {
-        {u"设置", false, hook(&Hooks::openSettings)},
-        {nullptr, false, {}},
-        {u"隐藏", false, [this] { hide(); }},
-        {u"置顶显示", true, [this] { toggleAlwaysOnTop(); }},
-        {u"穿透鼠标", true, [this] { toggleClickThrough(); }},
-        {u"背景透明", true, [this] { toggleBackgroundTransparency(); }},
-        {nullptr, false, {}},
-        {u"点击时间报时", true, hook(&Hooks::toggleClickToSpeak)},
-        {u"整点报时(默认)", false, {}}, // the hourly chime cannot be switched off
-        {u"半点报时", true, hook(&Hooks::toggleHalfHourChime)},
-        {u"关闭闹钟", false, hook(&Hooks::stopAlarm)},
-        {nullptr, false, {}},
-        {u"显示天气", true, hook(&Hooks::toggleWeather)},
-        {u"刷新天气", false, hook(&Hooks::refreshWeather)},
-        {nullptr, false, {}},
-        {u"退出", false, [this] { exitProgram(); }},
+        {MenuItem::Settings, u"设置", false, hook(&Hooks::openSettings)},
+        {separator, nullptr, false, {}},
+        {MenuItem::Hide, u"隐藏", false, [this] { hide(); }},
+        {MenuItem::AlwaysOnTop, u"置顶显示", true, [this] { toggleAlwaysOnTop(); }},
+        {MenuItem::ClickThrough, u"穿透鼠标", true, [this] { toggleClickThrough(); }},
+        {MenuItem::BackgroundTransparent, u"背景透明", true, [this] { toggleBackgroundTransparency(); }},
+        {separator, nullptr, false, {}},
+        {MenuItem::ClickToSpeak, u"点击时间报时", true, hook(&Hooks::toggleClickToSpeak)},
+        {MenuItem::HourChime, u"整点报时(默认)", false, {}}, // the hourly chime cannot be switched off
+        {MenuItem::HalfHourChime, u"半点报时", true, hook(&Hooks::toggleHalfHourChime)},
+        {MenuItem::StopAlarm, u"关闭闹钟", false, hook(&Hooks::stopAlarm)},
+        {separator, nullptr, false, {}},
+        {MenuItem::ShowWeather, u"显示天气", true, hook(&Hooks::toggleWeather)},
+        {MenuItem::RefreshWeather, u"刷新天气", false, hook(&Hooks::refreshWeather)},
+        {separator, nullptr, false, {}},
+        {MenuItem::Exit, u"退出", false, [this] { exitProgram(); }},
     };
     for (const Item &it : items) {
-        if (!it.caption) {
+        if (it.id == separator) {
             m_menu->addSeparator();
             continue;
         }
         QAction *a = m_menu->addAction(QString::fromUtf16(it.caption));
+        m_menuItems[size_t(it.id)] = a;
         a->setObjectName(a->text());
         a->setCheckable(it.check);
         const bool check = it.check;
@@ -130,19 +136,23 @@ void MainWindow::buildMenu()
     }
 }
 
-QAction *MainWindow::menuAction(const QString &caption) const
-{
-    for (QAction *a : m_menu->actions())
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
-
 void MainWindow::syncMarks()
 {
-    menuAction(QStringLiteral("置顶显示"))->setChecked(m_modes.alwaysOnTopMark());
-    menuAction(QStringLiteral("穿透鼠标"))->setChecked(m_modes.clickThroughMark());
-    menuAction(QStringLiteral("背景透明"))->setChecked(m_modes.backgroundTransparentMark());
+    setMarked(MenuItem::AlwaysOnTop, m_modes.alwaysOnTopMark());
+    setMarked(MenuItem::ClickThrough, m_modes.clickThroughMark());
+    setMarked(MenuItem::BackgroundTransparent, m_modes.backgroundTransparentMark());
+}
+
+void MainWindow::setWeatherText(const QString &text)
+{
+    element(Element::Weather)->setText(text);
+    updateColourKeyMask();
+}
+
+void MainWindow::setWeatherVisible(bool on)
+{
+    element(Element::Weather)->setVisible(on);
+    updateColourKeyMask();
 }
 
 void MainWindow::startTick()
@@ -193,8 +203,7 @@ void MainWindow::refreshClockFace()
     element(Element::Date)->setText(QStringLiteral("%1-%2-%3").arg(p.year).arg(p.month).arg(p.day));
     if (m_hooks.weekdayName)
         element(Element::Weekday)->setText(QStringLiteral("星期") + m_hooks.weekdayName(p.weekday));
-    QString shownMemo = memo;
-    element(Element::Memo)->setText(shownMemo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    element(Element::Memo)->setText(lfBreaks(memo));
     if (m_hooks.lunarText)
         element(Element::Lunar)->setText(m_hooks.lunarText(now));
 }
@@ -496,7 +505,7 @@ void MainWindow::moveEvent(QMoveEvent *event)
 {
     // A move reported by the window system may carry a place the window manager changes again
     // without telling the window (seen while it takes the window on); ask once things settle.
-    if (event->spontaneous() && !m_manualDrag)
+    if (event->spontaneous() && !m_drag.active())
         QTimer::singleShot(300, this, &MainWindow::syncRealPosition);
     if (m_hooks.moved)
         m_hooks.moved(frameGeometry());
@@ -504,7 +513,7 @@ void MainWindow::moveEvent(QMoveEvent *event)
 
 void MainWindow::syncRealPosition()
 {
-    if (m_manualDrag)
+    if (m_drag.active())
         return;
     if (const auto real = realWindowPosition(this); real && *real != pos())
         move(*real);
@@ -531,20 +540,7 @@ void MainWindow::popUpMenu(const QPoint &globalPos)
 void MainWindow::dragWindow(const QPoint &globalPressPos, const QPoint &windowPressPos)
 {
     Q_EMIT dragStarted();
-    // The press itself says where the window really is, should Qt's idea of it still be stale.
-    // The move is done here: Qt 6.4's system move lands the window far from the pointer whenever
-    // that idea is off.
-    if (windowManagerMovesWindows()) {
-        if (QWindow *w = windowHandle())
-            w->startSystemMove();
-        return;
-    }
-    const QPoint origin = globalPressPos - windowPressPos;
-    if (pos() != origin)
-        move(origin);
-    m_manualDrag = true;
-    m_dragOffset = windowPressPos;
-    grabMouse();
+    m_drag.start(this, globalPressPos, windowPressPos);
 }
 
 void MainWindow::leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos)
@@ -596,17 +592,13 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_manualDrag)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    m_drag.follow(this, event);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_manualDrag && event->button() == Qt::LeftButton) {
-        m_manualDrag = false;
-        releaseMouse();
+    if (m_drag.finish(this, event))
         return;
-    }
     if (event->button() == Qt::RightButton)
         popUpMenu(event->globalPosition().toPoint());
 }

@@ -1,4 +1,4 @@
-#include "core/trayiconimage.h"
+#include "clockwindow/trayiconimage.h"
 
 #include "core/appid.h"
 
@@ -60,13 +60,14 @@ QImage trayIconImage(int size)
 QByteArray trayIconSvg()
 {
     const auto n = [](qreal v) { return QByteArray::number(v, 'f', 3); };
-    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" viewBox=\"0 0 128 128\">\n";
-    svg += "  <circle cx=\"64\" cy=\"64\" r=\"" + n(rimRadius) + "\" fill=\"" + paper.name().toLatin1()
-        + "\" stroke=\"" + ink.name().toLatin1() + "\" stroke-width=\"" + n(rimWidth) + "\"/>\n";
+    QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" viewBox=\"0 0 128 128\">\n";
+    svg += "  <circle cx=\"64\" cy=\"64\" r=\"" + n(rimRadius) + "\" fill=\"" + paper.name().toLatin1() +
+           "\" stroke=\"" + ink.name().toLatin1() + "\" stroke-width=\"" + n(rimWidth) + "\"/>\n";
     for (const Stroke &s : strokes()) {
-        svg += "  <line x1=\"" + n(s.from.x()) + "\" y1=\"" + n(s.from.y()) + "\" x2=\"" + n(s.to.x()) + "\" y2=\""
-            + n(s.to.y()) + "\" stroke=\"" + ink.name().toLatin1() + "\" stroke-width=\"" + n(s.width)
-            + "\" stroke-linecap=\"round\"/>\n";
+        svg += "  <line x1=\"" + n(s.from.x()) + "\" y1=\"" + n(s.from.y()) + "\" x2=\"" + n(s.to.x()) + "\" y2=\"" +
+               n(s.to.y()) + "\" stroke=\"" + ink.name().toLatin1() + "\" stroke-width=\"" + n(s.width) +
+               "\" stroke-linecap=\"round\"/>\n";
     }
     svg += "  <circle cx=\"64\" cy=\"64\" r=\"" + n(hubRadius) + "\" fill=\"" + pin.name().toLatin1() + "\"/>\n";
     svg += "</svg>\n";

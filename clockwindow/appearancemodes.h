@@ -12,8 +12,8 @@ class ConfigFile;
 struct LayeredState {
     enum class Kind { None, Alpha, ColourKey };
     Kind kind = Kind::None;
-    int alpha = 255;            // meaningful for Kind::Alpha
-    bool clickThrough = false;  // clicks fall through to the windows beneath
+    int alpha = 255;           // meaningful for Kind::Alpha
+    bool clickThrough = false; // clicks fall through to the windows beneath
     bool alwaysOnTop = false;
     bool operator==(const LayeredState &) const = default;
 };
@@ -29,6 +29,12 @@ public:
     void applyWindowTransparency(int alpha, bool clickThrough);
     // The background colour becomes fully transparent; a constant alpha no longer applies.
     void applyColourKey();
+
+    // A new opacity was saved: it applies with the stored click-through, and the colour key
+    // comes back over it when on. True when the colour key hides the new opacity.
+    bool opacitySaved(int alpha);
+    // New colours were saved: the colour key follows the background colour.
+    void coloursSaved();
 
     void toggleAlwaysOnTop();
     void toggleClickThrough();

@@ -6,8 +6,8 @@
 namespace hv {
 
 enum class Element { Time, Date, Weekday, Lunar, Weather, Memo };
-inline constexpr std::array<Element, 6> allElements{Element::Time,    Element::Date,    Element::Weekday,
-                                                    Element::Lunar,   Element::Weather, Element::Memo};
+inline constexpr std::array<Element, 6> allElements{Element::Time,  Element::Date,    Element::Weekday,
+                                                    Element::Lunar, Element::Weather, Element::Memo};
 
 struct ElementDesign {
     const char16_t *objectName;
@@ -31,11 +31,29 @@ inline const ElementDesign &designOf(Element e)
     return d[int(e)];
 }
 
-inline QString objectNameOf(Element e) { return QString::fromUtf16(designOf(e).objectName); }
-inline QString prefixOf(Element e) { return QString::fromUtf16(designOf(e).prefix); }
-inline QString colourKey(Element e) { return prefixOf(e) + QStringLiteral("颜色"); }
-inline QString xKey(Element e) { return prefixOf(e) + QStringLiteral("位置x"); }
-inline QString yKey(Element e) { return prefixOf(e) + QStringLiteral("位置y"); }
-inline QString fontSizeKey(Element e) { return prefixOf(e) + QStringLiteral("字号"); }
+inline QString objectNameOf(Element e)
+{
+    return QString::fromUtf16(designOf(e).objectName);
+}
+inline QString prefixOf(Element e)
+{
+    return QString::fromUtf16(designOf(e).prefix);
+}
+inline QString colourKey(Element e)
+{
+    return prefixOf(e) + QStringLiteral("颜色");
+}
+inline QString xKey(Element e)
+{
+    return prefixOf(e) + QStringLiteral("位置x");
+}
+inline QString yKey(Element e)
+{
+    return prefixOf(e) + QStringLiteral("位置y");
+}
+inline QString fontSizeKey(Element e)
+{
+    return prefixOf(e) + QStringLiteral("字号");
+}
 
 } // namespace hv

@@ -1,4 +1,4 @@
-#include "core/trayclicks.h"
+#include "clockwindow/trayclicks.h"
 
 namespace hv {
 

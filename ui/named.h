@@ -8,8 +8,7 @@
 
 namespace hv {
 
-template <class W>
-W *named(W *w, const QString &name)
+template <class W> W *named(W *w, const QString &name)
 {
     w->setObjectName(name);
     if constexpr (std::is_base_of_v<QWidget, W>)

@@ -1,4 +1,4 @@
-#include "core/appearancemodes.h"
+#include "clockwindow/appearancemodes.h"
 
 #include "core/configfile.h"
 
@@ -13,6 +13,21 @@ void AppearanceModes::applyWindowTransparency(int alpha, bool clickThrough)
     m_state.alpha = alpha;
     m_state.clickThrough = clickThrough;
     changed();
+}
+
+bool AppearanceModes::opacitySaved(int alpha)
+{
+    applyWindowTransparency(alpha, m_config.isOn(key::ClickThrough));
+    const bool keyed = m_config.isOn(key::BackgroundTransparent);
+    if (keyed)
+        applyColourKey();
+    return keyed;
+}
+
+void AppearanceModes::coloursSaved()
+{
+    if (m_config.isOn(key::BackgroundTransparent))
+        applyColourKey();
 }
 
 void AppearanceModes::applyColourKey()
