@@ -62,7 +62,8 @@ int main(int argc, char **argv)
             // Report the next drawing too, not only the first since the window was mapped.
             xcb_damage_subtract(c, n->damage, XCB_NONE, XCB_NONE);
             xcb_flush(c);
-            std::printf("%u %lld %lld\n", n->drawable, (long long)serverReal, (long long)real);
+            std::printf("%u %lld %lld\n", n->drawable, static_cast<long long>(serverReal),
+                        static_cast<long long>(real));
             std::fflush(stdout);
         }
         free(e);

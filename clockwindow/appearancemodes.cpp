@@ -78,9 +78,10 @@ int mulDiv(int number, int numerator, int denominator)
 {
     if (denominator == 0)
         return -1;
-    const long long p = (long long)number * numerator;
-    long long q = std::llabs(p) + std::llabs((long long)denominator) / 2;
-    q /= std::llabs((long long)denominator);
+    const long long p = static_cast<long long>(number) * numerator;
+    const long long d = std::llabs(static_cast<long long>(denominator));
+    long long q = std::llabs(p) + d / 2;
+    q /= d;
     return int(((p < 0) != (denominator < 0)) ? -q : q);
 }
 

@@ -126,9 +126,9 @@ struct QtScreenPixel::X11 {
             img = xcb_get_image_reply(c, image(x, y), nullptr);
         }
         free(p);
-        const std::optional<QColor> c = colour(img);
+        const std::optional<QColor> seen = colour(img);
         free(img);
-        return c;
+        return seen;
     }
 };
 
