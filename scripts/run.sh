@@ -43,8 +43,11 @@ if [ ! -f "$ini" ]; then
     win=$(xdotool search --name '^信息：$' 2>/dev/null | head -n1) && [ -n "$win" ] && break
     sleep 0.2
   done
-  xdotool windowactivate --sync "$win" key --clearmodifiers y; sleep 0.5
-  win=$(xdotool search --name '^信息：$' 2>/dev/null | head -n1) && xdotool windowactivate --sync "$win" key Return
+  # Bounded: a window manager that has just started on a busy machine can be slow to answer.
+  timeout 30 xdotool windowactivate --sync "$win" key --clearmodifiers y; sleep 0.5
+  win=$(xdotool search --name '^信息：$' 2>/dev/null | head -n1) && timeout 30 xdotool windowactivate --sync "$win" key Return
+  for _ in $(seq 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.2; done
+  kill "$first" 2>/dev/null || true
   wait "$first" || true
 fi
 
