@@ -111,7 +111,7 @@ void AlarmWatcher::loadTimedSettings()
     }
     m_ringTonePath = m_config.text(key::RingTone);
     m_alarmTimeText = m_config.text(key::AlarmTime);
-    m_alarmMessage = m_config.multiLine(key::AlarmMessage);
+    m_alarmMessage = m_config.value(key::AlarmMessage);
     m_shutdownTimeText = m_config.text(key::ShutdownTime);
     m_alarmMoment = momentOfText(m_alarmTimeText);
     m_shutdownMoment = momentOfText(m_shutdownTimeText);

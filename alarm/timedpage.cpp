@@ -1,6 +1,7 @@
 #include "alarm/timedpage.h"
 
 #include "alarm/timedpagemodel.h"
+#include "core/configfile.h"
 #include "core/textutil.h"
 #include "ui/named.h"
 
@@ -32,12 +33,11 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     m_alarmLabel = named(new QLabel(QStringLiteral("闹钟时间："), alarmGroup), QStringLiteral("闹钟时间"));
     m_alarmTime = named(new QLineEdit(alarmGroup), QStringLiteral("闹钟时间编辑框"));
     m_alarmTime->setAccessibleName(QStringLiteral("闹钟时间"));
-    m_ringTone = named(new QLineEdit(QStringLiteral("打开铃声地址（默认布谷声+立即报时）.."), alarmGroup),
-                       QStringLiteral("编辑框_铃声路径"));
+    m_ringTone = named(new QLineEdit(freshText(key::RingTone), alarmGroup), QStringLiteral("编辑框_铃声路径"));
     m_ringTone->setAccessibleName(QStringLiteral("铃声文件"));
     auto *browse = named(new QPushButton(QStringLiteral("浏览..."), alarmGroup), QStringLiteral("浏览"));
     browse->setAccessibleName(QStringLiteral("选择铃声文件"));
-    m_message = named(new QPlainTextEdit(QStringLiteral("写入提示信息!!!"), alarmGroup),
+    m_message = named(new QPlainTextEdit(freshText(key::AlarmMessage), alarmGroup),
                       QStringLiteral("编辑框_闹钟提示信息"));
     m_message->setAccessibleName(QStringLiteral("闹钟提示信息"));
     m_message->setTabChangesFocus(true); // keyboard users are not caught in the box

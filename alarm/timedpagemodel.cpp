@@ -36,7 +36,7 @@ QString TimedPageModel::storedRingTonePath() const
 
 QString TimedPageModel::storedAlarmMessage() const
 {
-    return m_config.multiLine(key::AlarmMessage);
+    return m_config.value(key::AlarmMessage);
 }
 
 void TimedPageModel::toggleAlarm(const QString &ringTonePath, const QString &alarmTime, const QString &message)
@@ -45,7 +45,7 @@ void TimedPageModel::toggleAlarm(const QString &ringTonePath, const QString &ala
         m_alarmButtonCaption = alarmOffCaption();
         m_config.write(key::RingTone, ringTonePath);
         m_config.write(key::AlarmTime, alarmTime);
-        m_config.writeMultiLine(key::AlarmMessage, message);
+        m_config.setValue(key::AlarmMessage, message);
         m_watcher.loadTimedSettings();
         refreshTimedLabels();
     } else {
@@ -127,9 +127,9 @@ void TimedPageModel::saveQuietHours(const QuietHoursChoice &choice)
     const QuietHours window(choice.start, choice.end);
     if (choice.on && !window.isSet())
         return;
-    auto store = [this](const QString &key, const QString &text) {
-        if (m_config.text(key) != text)
-            m_config.write(key, text);
+    auto store = [this](Key<Form::Text> k, const QString &text) {
+        if (m_config.text(k) != text)
+            m_config.write(k, text);
     };
     store(key::QuietStart, choice.on ? QuietHours::timeText(window.start()) : QString());
     store(key::QuietEnd, choice.on ? QuietHours::timeText(window.end()) : QString());

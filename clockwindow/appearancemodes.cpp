@@ -17,8 +17,8 @@ void AppearanceModes::applyWindowTransparency(int alpha, bool clickThrough)
 
 bool AppearanceModes::opacitySaved(int alpha)
 {
-    applyWindowTransparency(alpha, m_config.isOn(key::ClickThrough));
-    const bool keyed = m_config.isOn(key::BackgroundTransparent);
+    applyWindowTransparency(alpha, m_config.value(key::ClickThrough));
+    const bool keyed = m_config.value(key::BackgroundTransparent);
     if (keyed)
         applyColourKey();
     return keyed;
@@ -26,7 +26,7 @@ bool AppearanceModes::opacitySaved(int alpha)
 
 void AppearanceModes::coloursSaved()
 {
-    if (m_config.isOn(key::BackgroundTransparent))
+    if (m_config.value(key::BackgroundTransparent))
         applyColourKey();
 }
 
@@ -41,14 +41,14 @@ void AppearanceModes::toggleAlwaysOnTop()
     m_topMark = !m_topMark;
     m_state.alwaysOnTop = m_topMark;
     changed();
-    m_config.writeSwitch(key::AlwaysOnTop, m_topMark);
+    m_config.setValue(key::AlwaysOnTop, m_topMark);
 }
 
 void AppearanceModes::toggleClickThrough()
 {
     m_clickMark = !m_clickMark;
     applyWindowTransparency(m_startupOpacity, m_clickMark);
-    m_config.writeSwitch(key::ClickThrough, m_clickMark);
+    m_config.setValue(key::ClickThrough, m_clickMark);
     // Re-applying the alpha removed the colour key; only an exact "开" brings it back.
     if (m_config.text(key::BackgroundTransparent) == QStringLiteral("开"))
         applyColourKey();
@@ -60,12 +60,13 @@ void AppearanceModes::toggleBackgroundTransparency()
     if (m_bgMark) {
         applyColourKey();
     } else {
-        // Deliberately 150, not the stored opacity: the next opacity save or restart restores it.
+        // Deliberately a new file's opacity, not the stored one: the next opacity save or restart
+        // restores that.
         m_state.kind = LayeredState::Kind::Alpha;
-        m_state.alpha = 150;
+        m_state.alpha = freshValue(key::Opacity);
         changed();
     }
-    m_config.writeSwitch(key::BackgroundTransparent, m_bgMark);
+    m_config.setValue(key::BackgroundTransparent, m_bgMark);
 }
 
 void AppearanceModes::changed()

@@ -1,5 +1,7 @@
 #pragma once
 // The six texts of the clock face and the keys that hold their colour, place and font size.
+#include "core/configfile.h"
+
 #include <QString>
 #include <array>
 
@@ -39,21 +41,29 @@ inline QString prefixOf(Element e)
 {
     return QString::fromUtf16(designOf(e).prefix);
 }
-inline QString colourKey(Element e)
+inline Key<Form::Number> colourKey(Element e)
 {
-    return prefixOf(e) + QStringLiteral("颜色");
+    static constexpr Key<Form::Number> k[] = {key::TimeColour,  key::DateColour,    key::WeekdayColour,
+                                              key::LunarColour, key::WeatherColour, key::MemoColour};
+    return k[int(e)];
 }
-inline QString xKey(Element e)
+inline Key<Form::Number> xKey(Element e)
 {
-    return prefixOf(e) + QStringLiteral("位置x");
+    static constexpr Key<Form::Number> k[] = {key::TimeX,  key::DateX,    key::WeekdayX,
+                                              key::LunarX, key::WeatherX, key::MemoX};
+    return k[int(e)];
 }
-inline QString yKey(Element e)
+inline Key<Form::Number> yKey(Element e)
 {
-    return prefixOf(e) + QStringLiteral("位置y");
+    static constexpr Key<Form::Number> k[] = {key::TimeY,  key::DateY,    key::WeekdayY,
+                                              key::LunarY, key::WeatherY, key::MemoY};
+    return k[int(e)];
 }
-inline QString fontSizeKey(Element e)
+inline Key<Form::Number> fontSizeKey(Element e)
 {
-    return prefixOf(e) + QStringLiteral("字号");
+    static constexpr Key<Form::Number> k[] = {key::TimeFontSize,  key::DateFontSize,    key::WeekdayFontSize,
+                                              key::LunarFontSize, key::WeatherFontSize, key::MemoFontSize};
+    return k[int(e)];
 }
 
 } // namespace hv

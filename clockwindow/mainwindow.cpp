@@ -197,7 +197,7 @@ void MainWindow::tick()
 
 void MainWindow::refreshClockFace()
 {
-    const QString memo = m_config.multiLine(key::Memo);
+    const QString memo = m_config.value(key::Memo);
     const QDateTime now = m_clock.now();
     const DateTimeParts p = partsOf(now);
     element(Element::Date)->setText(QStringLiteral("%1-%2-%3").arg(p.year).arg(p.month).arg(p.day));

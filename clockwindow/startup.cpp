@@ -10,9 +10,9 @@ namespace hv {
 
 StartupOutcome runStartup(ClockWindowView &view, const ConfigFile &config, InstanceLock &lock, Dialogs &dialogs)
 {
-    view.setPosition(config.number(key::WindowX), config.number(key::WindowY));
+    view.setPosition(config.value(key::WindowX), config.value(key::WindowY));
 
-    const int opacity = config.number(key::Opacity);
+    const int opacity = config.value(key::Opacity);
     view.setStartupOpacity(opacity);
     view.applyWindowTransparency(opacity, false);
 
@@ -21,14 +21,14 @@ StartupOutcome runStartup(ClockWindowView &view, const ConfigFile &config, Insta
     view.showTrayIcon();
 
     for (Element e : allElements)
-        view.setElementColour(e, config.number(colourKey(e)));
-    view.setBackgroundColour(config.number(key::BackgroundColour));
-    view.setSize(config.number(key::WindowWidth), config.number(key::WindowHeight));
+        view.setElementColour(e, config.value(colourKey(e)));
+    view.setBackgroundColour(config.value(key::BackgroundColour));
+    view.setSize(config.value(key::WindowWidth), config.value(key::WindowHeight));
     for (Element e : allElements)
-        view.setElementPlace(e, config.number(xKey(e)), config.number(yKey(e)));
+        view.setElementPlace(e, config.value(xKey(e)), config.value(yKey(e)));
     for (Element e : {Element::Time, Element::Weekday, Element::Date, Element::Lunar, Element::Weather, Element::Memo})
-        view.setElementFontSize(e, config.number(fontSizeKey(e)));
-    view.setShape(config.number(key::Shape));
+        view.setElementFontSize(e, config.value(fontSizeKey(e)));
+    view.setShape(config.value(key::Shape));
 
     if (!lock.tryAcquire()) {
         lock.askHolderToShow();
@@ -56,22 +56,22 @@ StartupOutcome runStartup(ClockWindowView &view, const ConfigFile &config, Insta
 
 void applyStoredModes(ClockWindowView &view, const ConfigFile &config)
 {
-    view.setTimeItalic(config.flag(key::TimeItalic));
-    if (config.flag(key::BackgroundPictureOn))
+    view.setTimeItalic(config.value(key::TimeItalic));
+    if (config.value(key::BackgroundPictureOn))
         view.setBackgroundPicture(readFileBytes(config.text(key::BackgroundPicture)));
-    if (!config.isOn(key::ShowWeather)) {
+    if (!config.value(key::ShowWeather)) {
         view.hideWeather();
     } else {
         view.toggleWeather();
         view.refreshWeather();
     }
-    if (config.isOn(key::AlwaysOnTop))
+    if (config.value(key::AlwaysOnTop))
         view.toggleAlwaysOnTop();
-    if (config.isOn(key::ClickThrough))
+    if (config.value(key::ClickThrough))
         view.toggleClickThrough();
-    if (config.isOn(key::BackgroundTransparent))
+    if (config.value(key::BackgroundTransparent))
         view.toggleBackgroundTransparency();
-    if (config.isOn(key::HalfHourChime))
+    if (config.value(key::HalfHourChime))
         view.toggleHalfHourChime();
 }
 

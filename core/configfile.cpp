@@ -3,8 +3,6 @@
 #include "core/platform/programdir.h"
 #include "core/textutil.h"
 
-#include <QFile>
-
 namespace hv {
 
 QString ConfigFile::defaultPath()
@@ -17,53 +15,88 @@ bool ConfigFile::exists() const
     return fileExists(path());
 }
 
-QString ConfigFile::text(const QString &key) const
+namespace {
+
+// A new file ends with four blank lines; kept so the file stays byte for byte what it always was.
+constexpr int blankLinesAtEnd = 4;
+
+} // namespace
+
+const std::array<Setting, key::RowCount> &allSettings()
 {
-    return m_ini.read(section(), key);
+#define HV_ROW(name, form, text, fresh, where)                                                                         \
+    Setting{QStringLiteral(text), Form::form, QStringLiteral(fresh), Presence::where},
+    static const std::array<Setting, key::RowCount> table{HV_SETTINGS(HV_ROW)};
+#undef HV_ROW
+    return table;
 }
 
-int ConfigFile::number(const QString &key) const
+int freshValue(Key<Form::Number> k)
 {
-    return toInt(text(key));
+    return toInt(freshText(k));
 }
 
-bool ConfigFile::isOn(const QString &key) const
+QString ConfigFile::text(SettingKey k) const
 {
-    return text(key) != QStringLiteral("关");
+    return m_ini.read(section(), settingOf(k).key);
 }
 
-QString ConfigFile::multiLine(const QString &key) const
+bool ConfigFile::write(SettingKey k, const QString &text) const
 {
-    return text(key).replace(QStringLiteral("#?"), QStringLiteral("\r\n"));
+    return m_ini.write(section(), settingOf(k).key, text);
 }
 
-bool ConfigFile::write(const QString &key, const QString &value) const
+int ConfigFile::value(Key<Form::Number> k) const
 {
-    return m_ini.write(section(), key, value);
+    return toInt(text(k));
 }
 
-bool ConfigFile::writeSwitch(const QString &key, bool on) const
+bool ConfigFile::value(Key<Form::Switch> k) const
 {
-    return write(key, on ? QStringLiteral("开") : QStringLiteral("关"));
+    return text(k) != QStringLiteral("关");
 }
 
-bool ConfigFile::writeNumber(const QString &key, qint64 value) const
+bool ConfigFile::value(Key<Form::Flag> k) const
 {
-    return write(key, QString::number(value));
+    return toInt(text(k)) != 0;
 }
 
-bool ConfigFile::writeMultiLine(const QString &key, const QString &value) const
+QString ConfigFile::value(Key<Form::MultiLine> k) const
+{
+    return text(k).replace(QStringLiteral("#?"), QStringLiteral("\r\n"));
+}
+
+bool ConfigFile::setValue(Key<Form::Number> k, qint64 value) const
+{
+    return write(k, QString::number(value));
+}
+
+bool ConfigFile::setValue(Key<Form::Switch> k, bool on) const
+{
+    return write(k, on ? QStringLiteral("开") : QStringLiteral("关"));
+}
+
+bool ConfigFile::setValue(Key<Form::Flag> k, bool on) const
+{
+    return write(k, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool ConfigFile::setValue(Key<Form::MultiLine> k, const QString &value) const
 {
     QString v = value;
     v.replace(QStringLiteral("\r\n"), QStringLiteral("#?")).replace(u'\n', QStringLiteral("#?"));
-    return write(key, v);
+    return write(k, v);
 }
 
 QByteArray ConfigFile::defaultConfigText()
 {
-    QFile f(QStringLiteral(":/horavox/install.ini"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    QString text = u'[' + section() + QStringLiteral("]\r\n");
+    for (const Setting &s : allSettings()) {
+        if (s.presence == Presence::InNewFile)
+            text += s.key + u'=' + s.fresh + QStringLiteral("\r\n");
+    }
+    text += QStringLiteral("\r\n").repeated(blankLinesAtEnd);
+    return toGbk(text);
 }
 
 bool ConfigFile::writeDefaults() const

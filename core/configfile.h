@@ -2,43 +2,55 @@
 // "install.ini" in the program directory, section "设置": the program's only persistent state.
 // Each reader reads its key when it runs; IniFile keeps that cheap.
 #include "core/inifile.h"
+#include "core/settingstable.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 namespace hv {
 
+// How a setting's text is read; the form is part of the key's type, so a switch cannot be read
+// as a number by mistake.
+enum class Form { Text, Number, Switch, Flag, MultiLine };
+
+struct SettingKey {
+    int row;
+};
+template <Form F> struct Key : SettingKey {
+};
+
 namespace key {
-#define HV_KEY(name, text) inline const QString name = QStringLiteral(text)
-HV_KEY(City, "城市");
-HV_KEY(Autostart, "开机启动");
-HV_KEY(AlwaysOnTop, "开启置顶");
-HV_KEY(ClickThrough, "穿透鼠标");
-HV_KEY(BackgroundTransparent, "背景透明");
-HV_KEY(HalfHourChime, "半点报时");
-HV_KEY(ShowWeather, "显示天气");
-HV_KEY(ClickToSpeak, "点击时间报时");
-HV_KEY(Opacity, "窗口透明度");
-HV_KEY(BackgroundColour, "界面底色");
-HV_KEY(BackgroundPicture, "界面底图");
-HV_KEY(BackgroundPictureOn, "界面底图启用");
-HV_KEY(WindowWidth, "窗口宽度");
-HV_KEY(WindowHeight, "窗口高度");
-HV_KEY(WindowX, "窗口位置x");
-HV_KEY(WindowY, "窗口位置y");
-HV_KEY(Shape, "窗口形状");
-HV_KEY(TimeItalic, "时间倾斜");
-HV_KEY(ShutdownTime, "定时关机时间");
-HV_KEY(AlarmTime, "闹钟时间");
-HV_KEY(RingTone, "铃声路径");
-HV_KEY(AlarmMessage, "闹钟提示信息");
-HV_KEY(Memo, "备忘录");
-HV_KEY(WeatherService, "天气服务地址");
-// Optional, not in the default file: written only once the user sets quiet hours.
-HV_KEY(QuietStart, "免打扰开始");
-HV_KEY(QuietEnd, "免打扰结束");
-#undef HV_KEY
+#define HV_ROW(name, form, text, fresh, where) name##Row,
+enum Row : int { HV_SETTINGS(HV_ROW) RowCount };
+#undef HV_ROW
+#define HV_CONST(name, form, text, fresh, where) inline constexpr Key<Form::form> name{{Row::name##Row}};
+HV_SETTINGS(HV_CONST)
+#undef HV_CONST
 } // namespace key
+
+enum class Presence { InNewFile, Optional };
+
+struct Setting {
+    QString key;
+    Form form;
+    QString fresh; // what a new file holds
+    Presence presence;
+};
+// The table, in file order.
+const std::array<Setting, key::RowCount> &allSettings();
+inline const Setting &settingOf(SettingKey k)
+{
+    return allSettings()[size_t(k.row)];
+}
+
+// The value a new file gives a setting.
+inline QString freshText(SettingKey k)
+{
+    return settingOf(k).fresh;
+}
+int freshValue(Key<Form::Number> k);
 
 class ConfigFile {
 public:
@@ -50,22 +62,27 @@ public:
     const QString &path() const { return m_ini.path(); }
     bool exists() const;
 
-    QString text(const QString &key) const;
-    // Text to number, truncated toward zero; missing or non-numeric gives 0.
-    int number(const QString &key) const;
+    // The stored text as it stands, for edit boxes that show and store it unchanged.
+    QString text(SettingKey k) const;
+    bool write(SettingKey k, const QString &text) const;
+
+    QString value(Key<Form::Text> k) const { return text(k); }
+    // Truncated toward zero; missing or non-numeric gives 0.
+    int value(Key<Form::Number> k) const;
     // Off only for exactly "关"; a missing key counts as on.
-    bool isOn(const QString &key) const;
-    bool flag(const QString &key) const { return number(key) != 0; }
+    bool value(Key<Form::Switch> k) const;
+    bool value(Key<Form::Flag> k) const;
     // "#?" back to CR LF.
-    QString multiLine(const QString &key) const;
+    QString value(Key<Form::MultiLine> k) const;
 
-    bool write(const QString &key, const QString &value) const;
-    bool writeSwitch(const QString &key, bool on) const;
-    bool writeNumber(const QString &key, qint64 value) const;
+    bool setValue(Key<Form::Text> k, const QString &value) const { return write(k, value); }
+    bool setValue(Key<Form::Number> k, qint64 value) const;
+    bool setValue(Key<Form::Switch> k, bool on) const; // "开" / "关"
+    bool setValue(Key<Form::Flag> k, bool on) const;   // "1" / "0"
     // Line breaks (CR LF, or LF alone as edit boxes give them) become "#?".
-    bool writeMultiLine(const QString &key, const QString &value) const;
+    bool setValue(Key<Form::MultiLine> k, const QString &value) const;
 
-    // The built-in default file, 734 bytes of GBK.
+    // A new file: every InNewFile setting with its fresh value, 734 bytes of GBK.
     static QByteArray defaultConfigText();
     bool writeDefaults() const;
 

@@ -54,7 +54,7 @@ QString s(const char16_t *t)
 
 } // namespace
 
-QString AppearancePage::Row::key() const
+Key<Form::Number> AppearancePage::Row::key() const
 {
     return element ? colourKey(*element) : key::BackgroundColour;
 }
@@ -62,13 +62,13 @@ QString AppearancePage::Row::key() const
 const std::array<AppearancePage::Row, 7> &AppearancePage::rows()
 {
     static const std::array<Row, 7> r{{
-        {13, u"标签7", u"时间颜色", u"颜色选择器1", u"按钮3", 57472, Element::Time, u"单选框1"},
-        {34, u"标签8", u"日期颜色", u"颜色选择器2", u"按钮4", 55512, Element::Date, u"单选框2"},
-        {55, u"标签9", u"星期颜色", u"颜色选择器3", u"按钮5", 55512, Element::Weekday, u"单选框3"},
-        {76, u"标签23", u"农历颜色", u"颜色选择器5", u"按钮15", 55512, Element::Lunar, u"单选框12"},
-        {97, u"标签18", u"背景颜色", u"颜色选择器4", u"按钮13", 0, std::nullopt, u"单选框10"},
-        {118, u"标签4", u"天气颜色", u"颜色选择器6", u"按钮14", 16777215, Element::Weather, nullptr},
-        {139, u"标签5", u"备忘录色", u"颜色选择器7", u"按钮2", 55512, Element::Memo, nullptr},
+        {13, u"标签7", u"时间颜色", u"颜色选择器1", u"按钮3", Element::Time, u"单选框1"},
+        {34, u"标签8", u"日期颜色", u"颜色选择器2", u"按钮4", Element::Date, u"单选框2"},
+        {55, u"标签9", u"星期颜色", u"颜色选择器3", u"按钮5", Element::Weekday, u"单选框3"},
+        {76, u"标签23", u"农历颜色", u"颜色选择器5", u"按钮15", Element::Lunar, u"单选框12"},
+        {97, u"标签18", u"背景颜色", u"颜色选择器4", u"按钮13", std::nullopt, u"单选框10"},
+        {118, u"标签4", u"天气颜色", u"颜色选择器6", u"按钮14", Element::Weather, nullptr},
+        {139, u"标签5", u"备忘录色", u"颜色选择器7", u"按钮2", Element::Memo, nullptr},
     }};
     return r;
 }
@@ -139,8 +139,8 @@ void AppearancePage::buildColours()
                                                 QStringLiteral("默认")),
                            s(r.caption) + QStringLiteral("：默认"));
         connect(def, &QPushButton::clicked, this, [this, i] {
-            applyColour(rows()[i], rows()[i].defaultBgr);
-            m_pickers[i]->setColour(rows()[i].defaultBgr);
+            applyColour(rows()[i], freshValue(rows()[i].key()));
+            m_pickers[i]->setColour(freshValue(rows()[i].key()));
         });
         if (r.pickName) {
             m_pickRadios[i] = spoken(
@@ -168,18 +168,18 @@ void AppearancePage::buildCity()
 
 void AppearancePage::loadAutostart()
 {
-    m_autostart->setChecked(m_c.config.isOn(key::Autostart));
+    m_autostart->setChecked(m_c.config.value(key::Autostart));
 }
 
 void AppearancePage::loadColours()
 {
     for (size_t i = 0; i < rows().size(); ++i)
-        m_pickers[i]->setColour(m_c.config.number(rows()[i].key()));
+        m_pickers[i]->setColour(m_c.config.value(rows()[i].key()));
 }
 
 void AppearancePage::loadShape()
 {
-    const int shape = m_c.config.number(key::Shape);
+    const int shape = m_c.config.value(key::Shape);
     for (size_t i = 0; i < std::size(shapeChoices); ++i)
         if (shapeChoices[i].value == shape)
             m_shapes[i]->setChecked(true);
@@ -193,7 +193,7 @@ void AppearancePage::loadFontSizes()
 
 void AppearancePage::loadItalic()
 {
-    m_italic->setChecked(m_c.config.flag(key::TimeItalic));
+    m_italic->setChecked(m_c.config.value(key::TimeItalic));
 }
 
 void AppearancePage::loadPreviewPicture()
@@ -204,7 +204,7 @@ void AppearancePage::loadPreviewPicture()
 
 void AppearancePage::loadPictureOn()
 {
-    m_pictureOn->setChecked(m_c.config.flag(key::BackgroundPictureOn));
+    m_pictureOn->setChecked(m_c.config.value(key::BackgroundPictureOn));
 }
 
 void AppearancePage::loadCity()
@@ -217,7 +217,7 @@ void AppearancePage::saveGeneral()
     const ConfigFile &cfg = m_c.config;
     for (size_t i = 0; i < std::size(shapeChoices); ++i) {
         if (m_shapes[i]->isChecked()) {
-            cfg.write(key::Shape, QString::number(shapeChoices[i].value));
+            cfg.setValue(key::Shape, shapeChoices[i].value);
             m_c.main.setShape(shapeChoices[i].value);
         }
     }
@@ -228,7 +228,7 @@ void AppearancePage::saveGeneral()
     };
     saveSize(Element::Time);
     m_c.main.setTimeItalic(m_italic->isChecked());
-    cfg.write(key::TimeItalic, m_italic->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    cfg.setValue(key::TimeItalic, m_italic->isChecked());
     for (Element e : {Element::Weekday, Element::Date, Element::Lunar, Element::Weather, Element::Memo})
         saveSize(e);
 
@@ -236,10 +236,10 @@ void AppearancePage::saveGeneral()
         // The stored path, which only the picture button sets, is the one applied.
         const QString path = cfg.text(key::BackgroundPicture);
         m_c.main.setBackgroundPicture(path.isEmpty() ? QByteArray() : readFileBytes(path));
-        cfg.write(key::BackgroundPictureOn, QStringLiteral("1"));
+        cfg.setValue(key::BackgroundPictureOn, true);
     } else {
         m_c.main.setBackgroundPicture({});
-        cfg.write(key::BackgroundPictureOn, QStringLiteral("0"));
+        cfg.setValue(key::BackgroundPictureOn, false);
     }
 
     const QString city = m_city->text();
@@ -268,7 +268,7 @@ void AppearancePage::saveColours()
     for (int i : order) {
         const int bgr = m_pickers[size_t(i)]->colour();
         applyColour(rows()[size_t(i)], bgr);
-        m_c.config.write(rows()[size_t(i)].key(), QString::number(bgr));
+        m_c.config.setValue(rows()[size_t(i)].key(), bgr);
     }
     m_c.main.modes().coloursSaved();
 }
@@ -291,7 +291,7 @@ void AppearancePage::toggleAutostart()
                                 Dialogs::Icon::Error);
             return;
         }
-        m_c.config.writeSwitch(key::Autostart, true);
+        m_c.config.setValue(key::Autostart, true);
     } else {
         // Removed first: a stored "关" must not stand beside an entry that still starts the program.
         if (!m_c.autostart.disable()) {
@@ -300,7 +300,7 @@ void AppearancePage::toggleAutostart()
                                 Dialogs::Icon::Error);
             return;
         }
-        m_c.config.writeSwitch(key::Autostart, false);
+        m_c.config.setValue(key::Autostart, false);
     }
 }
 

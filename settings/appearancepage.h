@@ -48,10 +48,9 @@ public:
     struct Row {
         int y;
         const char16_t *labelName, *caption, *pickerName, *defaultName;
-        int defaultBgr;
         std::optional<Element> element;
         const char16_t *pickName; // null: no pick radio button on this row
-        QString key() const;
+        Key<Form::Number> key() const;
     };
     static const std::array<Row, 7> &rows(); // top to bottom
 

@@ -19,15 +19,11 @@ struct Choice {
     Element element;
     const char16_t *name, *caption;
     int x, y, width;
-    QPoint defaultPlace;
 };
 const Choice choices[] = {
-    {Element::Time, u"时间单选框", u"时间", 94, 25, 48, {80, 13}},
-    {Element::Date, u"日期单选框", u"日期", 152, 25, 48, {10, 80}},
-    {Element::Weekday, u"星期单选框", u"星期", 206, 25, 48, {100, 80}},
-    {Element::Lunar, u"农历单选框", u"农历", 261, 25, 48, {155, 79}},
-    {Element::Weather, u"天气单选框", u"天气", 94, 48, 48, {5, 2}},
-    {Element::Memo, u"备忘录单选框", u"备忘录", 152, 48, 62, {2, 120}},
+    {Element::Time, u"时间单选框", u"时间", 94, 25, 48},     {Element::Date, u"日期单选框", u"日期", 152, 25, 48},
+    {Element::Weekday, u"星期单选框", u"星期", 206, 25, 48}, {Element::Lunar, u"农历单选框", u"农历", 261, 25, 48},
+    {Element::Weather, u"天气单选框", u"天气", 94, 48, 48},  {Element::Memo, u"备忘录单选框", u"备忘录", 152, 48, 62},
 };
 
 } // namespace
@@ -136,8 +132,8 @@ void ElementPage::select(Element e)
 void ElementPage::defaultPlaces()
 {
     for (const Choice &c : choices)
-        m_c.main.setElementPlace(c.element, c.defaultPlace.x(), c.defaultPlace.y());
-    const QPoint at = choices[size_t(m_selected)].defaultPlace;
+        m_c.main.setElementPlace(c.element, freshValue(xKey(c.element)), freshValue(yKey(c.element)));
+    const QPoint at(freshValue(xKey(m_selected)), freshValue(yKey(m_selected)));
     setSliderQuietly(m_left, at.x());
     setSliderQuietly(m_top, at.y());
     m_leftBox->setText(QString::number(at.x()));
@@ -149,9 +145,9 @@ void ElementPage::restorePlaces()
 {
     const ConfigFile &cfg = m_c.config;
     for (Element e : allElements)
-        m_c.main.setElementPlace(e, cfg.number(xKey(e)), cfg.number(yKey(e)));
-    setSliderQuietly(m_left, cfg.number(xKey(m_selected)));
-    setSliderQuietly(m_top, cfg.number(yKey(m_selected)));
+        m_c.main.setElementPlace(e, cfg.value(xKey(e)), cfg.value(yKey(e)));
+    setSliderQuietly(m_left, cfg.value(xKey(m_selected)));
+    setSliderQuietly(m_top, cfg.value(yKey(m_selected)));
     m_leftBox->setText(cfg.text(xKey(m_selected)));
     m_topBox->setText(cfg.text(yKey(m_selected)));
     m_save->setEnabled(true);

@@ -20,13 +20,13 @@ MemoPage::MemoPage(const SettingsContext &context, QWidget *parent) : QWidget(pa
 
 void MemoPage::load()
 {
-    setControlText(m_memo, m_c.config.multiLine(key::Memo));
+    setControlText(m_memo, m_c.config.value(key::Memo));
 }
 
 void MemoPage::saveMemo()
 {
     // The edit box breaks lines with LF; the file keeps every break as "#?".
-    m_c.config.writeMultiLine(key::Memo, m_memo->toPlainText());
+    m_c.config.setValue(key::Memo, m_memo->toPlainText());
 }
 
 } // namespace hv

@@ -13,8 +13,9 @@
 namespace hv {
 
 namespace {
-constexpr int defaultWidth = 400, defaultHeight = 110, defaultLeft = 500, defaultTop = 10;
-}
+// The position group's "默认" has always put the window at 500, not at a new file's 510.
+constexpr int defaultLeft = 500;
+} // namespace
 
 WindowPage::WindowPage(const SettingsContext &context, QWidget *parent) : QWidget(parent), m_c(context)
 {
@@ -64,7 +65,7 @@ WindowPage::WindowPage(const SettingsContext &context, QWidget *parent) : QWidge
     m_opacity->addItems({QStringLiteral("250"), QStringLiteral("230"), QStringLiteral("200"), QStringLiteral("180"),
                          QStringLiteral("150"), QStringLiteral("120"), QStringLiteral("100"), QStringLiteral("80"),
                          QStringLiteral("50"), QStringLiteral("20")});
-    m_opacity->setCurrentText(QStringLiteral("150"));
+    m_opacity->setCurrentText(freshText(key::Opacity));
     auto *saveAlpha = spoken(
         control<QPushButton>(alpha, QStringLiteral("透明度保存"), 153, 12, 80, 29, QStringLiteral("←保存透明度")),
         QStringLiteral("保存透明度"));
@@ -160,6 +161,7 @@ void WindowPage::loadOpacity()
 
 void WindowPage::defaultSize()
 {
+    const int defaultWidth = freshValue(key::WindowWidth), defaultHeight = freshValue(key::WindowHeight);
     m_c.main.setSize(defaultWidth, defaultHeight);
     m_widthBox->setText(QString::number(defaultWidth));
     m_heightBox->setText(QString::number(defaultHeight));
@@ -170,15 +172,16 @@ void WindowPage::defaultSize()
 void WindowPage::restoreSize()
 {
     const ConfigFile &cfg = m_c.config;
-    m_c.main.setSize(cfg.number(key::WindowWidth), cfg.number(key::WindowHeight));
+    m_c.main.setSize(cfg.value(key::WindowWidth), cfg.value(key::WindowHeight));
     m_widthBox->setText(cfg.text(key::WindowWidth));
     m_heightBox->setText(cfg.text(key::WindowHeight));
-    setSliderQuietly(m_width, cfg.number(key::WindowWidth));
-    setSliderQuietly(m_height, cfg.number(key::WindowHeight));
+    setSliderQuietly(m_width, cfg.value(key::WindowWidth));
+    setSliderQuietly(m_height, cfg.value(key::WindowHeight));
 }
 
 void WindowPage::defaultPosition()
 {
+    const int defaultTop = freshValue(key::WindowY);
     m_c.main.setPosition(defaultLeft, defaultTop);
     m_leftBox->setText(QString::number(defaultLeft));
     m_topBox->setText(QString::number(defaultTop));
@@ -189,9 +192,9 @@ void WindowPage::defaultPosition()
 void WindowPage::restorePosition()
 {
     const ConfigFile &cfg = m_c.config;
-    m_c.main.setPosition(cfg.number(key::WindowX), cfg.number(key::WindowY));
-    setSliderQuietly(m_left, cfg.number(key::WindowX));
-    setSliderQuietly(m_top, cfg.number(key::WindowY));
+    m_c.main.setPosition(cfg.value(key::WindowX), cfg.value(key::WindowY));
+    setSliderQuietly(m_left, cfg.value(key::WindowX));
+    setSliderQuietly(m_top, cfg.value(key::WindowY));
     m_leftBox->setText(cfg.text(key::WindowX));
     m_topBox->setText(cfg.text(key::WindowY));
 }

@@ -121,7 +121,7 @@ void ChimeScheduler::toggleHalfHourChime()
         m_marks.halfHourChime(m_halfHourOn);
     // Half hours that passed while it was off stay silent.
     m_halfHourSeen.catchUp.restart();
-    m_config.writeSwitch(key::HalfHourChime, m_halfHourOn);
+    m_config.setValue(key::HalfHourChime, m_halfHourOn);
 }
 
 void ChimeScheduler::toggleClickToAnnounce()
@@ -129,12 +129,12 @@ void ChimeScheduler::toggleClickToAnnounce()
     m_clickMark = !m_clickMark;
     if (m_marks.clickToSpeak)
         m_marks.clickToSpeak(m_clickMark);
-    m_config.writeSwitch(key::ClickToSpeak, m_clickMark);
+    m_config.setValue(key::ClickToSpeak, m_clickMark);
 }
 
 bool ChimeScheduler::onTimeLabelPressed()
 {
-    if (!m_config.isOn(key::ClickToSpeak))
+    if (!m_config.value(key::ClickToSpeak))
         return false;
     m_announcer.startAnnouncement();
     TimeAnnouncer::waitPumping(1500);

@@ -46,10 +46,10 @@ void WeatherService::toggleWeather()
     if (m_checked) {
         emit weatherVisibleChanged(true);
         refreshWeather();
-        m_config.writeSwitch(key::ShowWeather, true);
+        m_config.setValue(key::ShowWeather, true);
     } else {
         emit weatherVisibleChanged(false);
-        m_config.writeSwitch(key::ShowWeather, false);
+        m_config.setValue(key::ShowWeather, false);
     }
 }
 

@@ -78,7 +78,7 @@ private Q_SLOTS:
             else if (op == QLatin1String("top"))
                 m.toggleAlwaysOnTop();
             else if (op.startsWith(QLatin1String("save:")))
-                QCOMPARE(m.opacitySaved(op.mid(5).toInt()), config.isOn(key::BackgroundTransparent));
+                QCOMPARE(m.opacitySaved(op.mid(5).toInt()), config.value(key::BackgroundTransparent));
             else if (op == QLatin1String("colour"))
                 m.coloursSaved();
         }

@@ -182,7 +182,8 @@ private Q_SLOTS:
         const bool before = a->isChecked();
         a->trigger();
         QCOMPARE(a->isChecked(), !before);
-        QCOMPARE(r.config.text(key), before ? QStringLiteral("关") : QStringLiteral("开"));
+        QCOMPARE(IniFile(r.config.path()).read(ConfigFile::section(), key),
+                 before ? QStringLiteral("关") : QStringLiteral("开"));
         const LayeredState &s = r.w->modes().state();
         if (item == MenuItem::ClickThrough)
             QCOMPARE(s.clickThrough, a->isChecked());
@@ -195,7 +196,8 @@ private Q_SLOTS:
         }
         a->trigger();
         QCOMPARE(a->isChecked(), before);
-        QCOMPARE(r.config.text(key), before ? QStringLiteral("开") : QStringLiteral("关"));
+        QCOMPARE(IniFile(r.config.path()).read(ConfigFile::section(), key),
+                 before ? QStringLiteral("开") : QStringLiteral("关"));
     }
 
     void pressOnElements_data()

@@ -423,10 +423,10 @@ private Q_SLOTS:
         ConfigFile c(ini);
         QVERIFY(c.writeDefaults());
         QVERIFY(fs.fill());
-        QVERIFY(!c.writeSwitch(key::HalfHourChime, true));
+        QVERIFY(!c.setValue(key::HalfHourChime, true));
         QVERIFY(!c.write(key::Memo, QString(3000, u'x')));
         QCOMPARE(slurp(ini), ConfigFile::defaultConfigText());
-        QVERIFY(!c.isOn(key::HalfHourChime));
+        QVERIFY(!c.value(key::HalfHourChime));
         QCOMPARE(leftovers(where), QStringList());
     }
 
@@ -467,15 +467,15 @@ private Q_SLOTS:
         ConfigFile c(path());
         QVERIFY(c.writeDefaults());
         setFileFaultForTesting([=](FileStep s) { return s == step ? error : 0; });
-        const bool written = c.writeSwitch(key::HalfHourChime, true);
+        const bool written = c.setValue(key::HalfHourChime, true);
         setFileFaultForTesting({});
         QVERIFY(!written);
         QCOMPARE(slurp(path()), ConfigFile::defaultConfigText());
-        QVERIFY(!c.isOn(key::HalfHourChime));
+        QVERIFY(!c.value(key::HalfHourChime));
         QCOMPARE(leftovers(m_dir.path()), QStringList());
         // The same write goes through once the fault is gone.
-        QVERIFY(c.writeSwitch(key::HalfHourChime, true));
-        QVERIFY(c.isOn(key::HalfHourChime));
+        QVERIFY(c.setValue(key::HalfHourChime, true));
+        QVERIFY(c.value(key::HalfHourChime));
     }
 
     void readOnlyFolderRewritesInPlace()
@@ -531,7 +531,7 @@ private Q_SLOTS:
             AsOrdinaryUser user;
             if (!user.ok())
                 QSKIP("cannot take an ordinary user's file-system identity");
-            written = c.writeSwitch(key::AlwaysOnTop, false);
+            written = c.setValue(key::AlwaysOnTop, false);
             value = c.text(key::City);
         }
         QVERIFY(!written);
@@ -695,7 +695,8 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([] { setFileFaultForTesting({}); });
         for (int i = 0; i < 200; ++i) {
             ConfigFile c(path());
-            QCOMPARE(c.text(QStringLiteral("KEY") + QString::number(i * 97)), QStringLiteral("value %1").arg(i * 97));
+            QCOMPARE(IniFile(path()).read(ConfigFile::section(), QStringLiteral("KEY") + QString::number(i * 97)),
+                     QStringLiteral("value %1").arg(i * 97));
             const QString memo = c.text(key::Memo);
             QCOMPARE(gbkLength(memo), IniFile::MaxValueBytes); // "a", U+3000 and 5,118 characters of two bytes
             QVERIFY(memo.startsWith(QStringLiteral("a\u3000备备")));
@@ -822,9 +823,25 @@ private Q_SLOTS:
         ConfigFile c(path());
         QVERIFY(c.writeDefaults());
         QCOMPARE(slurp(path()), d);
-        QCOMPARE(c.number(key::WindowWidth), 400);
+        QCOMPARE(c.value(key::WindowWidth), 400);
         QCOMPARE(c.text(key::RingTone), QStringLiteral("打开铃声地址（默认布谷声+立即报时）.."));
         QVERIFY(c.text(key::AlarmTime).isEmpty());
+    }
+
+    void settingsTableMakesTheNewFile()
+    {
+        ConfigFile c(path());
+        QVERIFY(c.writeDefaults());
+        const QString file = fromGbk(ConfigFile::defaultConfigText());
+        QSet<QString> keys;
+        for (const Setting &s : allSettings()) {
+            // Two rows with one key would read and write each other's value.
+            QVERIFY2(!keys.contains(s.key), qPrintable(s.key));
+            keys.insert(s.key);
+            const bool inFile = file.contains(QStringLiteral("\r\n") + s.key + u'=');
+            QCOMPARE(inFile, s.presence == Presence::InNewFile);
+            QCOMPARE(c.text(SettingKey{int(&s - allSettings().data())}), inFile ? s.fresh : QString());
+        }
     }
 
     void forms_data()
@@ -848,39 +865,40 @@ private Q_SLOTS:
         QFETCH(int, number);
         QFETCH(bool, flagOn);
         ConfigFile c(path());
-        QVERIFY(c.write(QStringLiteral("k"), stored));
-        QCOMPARE(c.isOn(QStringLiteral("k")), switchOn);
-        QCOMPARE(c.number(QStringLiteral("k")), number);
-        QCOMPARE(c.flag(QStringLiteral("k")), flagOn);
+        for (SettingKey k : {SettingKey(key::HalfHourChime), SettingKey(key::Opacity), SettingKey(key::TimeItalic)})
+            QVERIFY(c.write(k, stored));
+        QCOMPARE(c.value(key::HalfHourChime), switchOn);
+        QCOMPARE(c.value(key::Opacity), number);
+        QCOMPARE(c.value(key::TimeItalic), flagOn);
     }
 
     void missingFileAndKeys()
     {
         ConfigFile c(path());
         QVERIFY(!c.exists());
-        QVERIFY(c.isOn(key::AlwaysOnTop)); // a missing key reads as on
-        QCOMPARE(c.number(key::Opacity), 0);
-        QCOMPARE(c.multiLine(key::Memo), QString());
+        QVERIFY(c.value(key::AlwaysOnTop)); // a missing key reads as on
+        QCOMPARE(c.value(key::Opacity), 0);
+        QCOMPARE(c.value(key::Memo), QString());
     }
 
     void multiLine()
     {
         ConfigFile c(path());
-        QVERIFY(c.writeMultiLine(key::Memo, QStringLiteral("第一行\r\n第二行\n第三行")));
+        QVERIFY(c.setValue(key::Memo, QStringLiteral("第一行\r\n第二行\n第三行")));
         QCOMPARE(c.text(key::Memo), QStringLiteral("第一行#?第二行#?第三行"));
-        QCOMPARE(c.multiLine(key::Memo), QStringLiteral("第一行\r\n第二行\r\n第三行"));
+        QCOMPARE(c.value(key::Memo), QStringLiteral("第一行\r\n第二行\r\n第三行"));
         // "#?" typed by the user also becomes a line break, and only that exact pair does.
         QVERIFY(c.write(key::Memo, QStringLiteral("a#?b#!c")));
-        QCOMPARE(c.multiLine(key::Memo), QStringLiteral("a\r\nb#!c"));
+        QCOMPARE(c.value(key::Memo), QStringLiteral("a\r\nb#!c"));
     }
 
     void switchWrites()
     {
         ConfigFile c(path());
         QVERIFY(c.writeDefaults());
-        QVERIFY(c.writeSwitch(key::AlwaysOnTop, false));
+        QVERIFY(c.setValue(key::AlwaysOnTop, false));
         QCOMPARE(c.text(key::AlwaysOnTop), QStringLiteral("关"));
-        QVERIFY(c.writeSwitch(key::AlwaysOnTop, true));
+        QVERIFY(c.setValue(key::AlwaysOnTop, true));
         // The rest of the file is untouched by a switch write.
         QCOMPARE(slurp(path()), ConfigFile::defaultConfigText());
     }

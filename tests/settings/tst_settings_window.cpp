@@ -93,11 +93,17 @@ struct Fixture {
     {
         return std::make_unique<SettingsWindow>(context(), timed);
     }
+    // By the key's own text, so a wrong key in the program's table shows here.
+    QString stored(const QString &key) const { return IniFile(config.path()).read(ConfigFile::section(), key); }
+    void store(const QString &key, const QString &text) const
+    {
+        QVERIFY(IniFile(config.path()).write(ConfigFile::section(), key, text));
+    }
     QMap<QString, QString> snapshot() const
     {
         QMap<QString, QString> m;
         for (const QString &k : allKeys())
-            m[k] = config.text(k);
+            m[k] = stored(k);
         return m;
     }
 };
@@ -433,7 +439,7 @@ void SettingsWindowTest::generalSaveApplies()
     QCOMPARE(f.main->element(Element::Time)->font().pointSize(), 40);
     click(w.get(), QStringLiteral("常规保存"));
     QCOMPARE(f.main->element(Element::Time)->font().pointSize(), points);
-    QCOMPARE(f.config.text(QStringLiteral("时间字号")), typed);
+    QCOMPARE(f.stored(QStringLiteral("时间字号")), typed);
     QCOMPARE(f.main->shape(), 19);
     QCOMPARE(f.config.text(key::Shape), QStringLiteral("19"));
     QVERIFY(f.main->element(Element::Time)->font().italic());
@@ -460,7 +466,7 @@ void SettingsWindowTest::unknownCityKeepsTheStoredCity()
     QCOMPARE(f.weatherRefreshes, 0);
     QCOMPARE(f.weatherShown, 0);
     // The rest of the save stands.
-    QCOMPARE(f.config.text(QStringLiteral("日期字号")), QStringLiteral("15"));
+    QCOMPARE(f.stored(QStringLiteral("日期字号")), QStringLiteral("15"));
 }
 
 void SettingsWindowTest::knownCityRefreshesWeather()
@@ -510,7 +516,7 @@ void SettingsWindowTest::defaultColourButtons()
     click(w.get(), QStringLiteral("按钮14"));
     QCOMPARE(picker(w.get(), QStringLiteral("颜色选择器6")), 16777215);
     QCOMPARE(f.main->element(Element::Weather)->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(f.config.text(QStringLiteral("天气颜色")), QStringLiteral("255"));
+    QCOMPARE(f.stored(QStringLiteral("天气颜色")), QStringLiteral("255"));
     f.main->setBackgroundColour(0x00FF00);
     click(w.get(), QStringLiteral("按钮13"));
     QCOMPARE(f.main->backgroundBgr(), 0);
@@ -662,7 +668,7 @@ void SettingsWindowTest::elementPage()
     QCOMPARE(lunar->y(), f.main->screen()->size().height());
     QCOMPARE(box(w.get(), QStringLiteral("编辑框12"))->text(), QString::number(lunar->y()));
     click(w.get(), QStringLiteral("配件保存"));
-    QCOMPARE(f.config.text(QStringLiteral("农历位置x")), QStringLiteral("-50"));
+    QCOMPARE(f.stored(QStringLiteral("农历位置x")), QStringLiteral("-50"));
 
     click(w.get(), QStringLiteral("日期单选框"));
     box(w.get(), QStringLiteral("编辑框11"))->setText(QStringLiteral("abc"));
@@ -674,15 +680,15 @@ void SettingsWindowTest::elementPage()
     QCOMPARE(f.main->element(Element::Time)->pos(), QPoint(80, 13));
     QCOMPARE(box(w.get(), QStringLiteral("编辑框11"))->text(), QStringLiteral("10"));
     QCOMPARE(box(w.get(), QStringLiteral("编辑框12"))->text(), QStringLiteral("80"));
-    QCOMPARE(f.config.text(QStringLiteral("日期位置x")), QStringLiteral("10"));
+    QCOMPARE(f.stored(QStringLiteral("日期位置x")), QStringLiteral("10"));
 }
 
 void SettingsWindowTest::elementRestoreKeepsTypedText()
 {
     Fixture f;
     auto w = f.open();
-    f.config.write(QStringLiteral("时间位置x"), QStringLiteral("12.7"));
-    f.config.write(QStringLiteral("天气位置y"), QString());
+    f.store(QStringLiteral("时间位置x"), QStringLiteral("12.7"));
+    f.store(QStringLiteral("天气位置y"), QString());
     f.main->setElementPlace(Element::Time, 1, 1);
     f.main->setElementPlace(Element::Lunar, 2, 2);
     f.main->setElementPlace(Element::Weather, 3, 3);
