@@ -40,6 +40,7 @@ class Desktop:
         self.size = size
         self.procs = []
         self.clocks = []
+        self._pokes = 0
         self.tmp = tempfile.mkdtemp(prefix="horavox-e2e-")
         self.env = dict(os.environ)
 
@@ -90,7 +91,7 @@ class Desktop:
         """Changes a property of the root window, which the window manager watches. Openbox, just
         started on a busy machine, sometimes sleeps with requests already read and unhandled (a
         new window stays unmapped, its geometry unset) until its next event; this is one."""
-        self._pokes = getattr(self, "_pokes", 0) + 1
+        self._pokes += 1
         self.run(["xprop", "-root", "-f", "_HORAVOX_TEST_POKE", "32c", "-set", "_HORAVOX_TEST_POKE",
                   str(self._pokes)], check=False)
 
