@@ -160,20 +160,27 @@ ColourSample::ColourSample(QWidget *parent) : QLabel(parent)
 
 void ColourSample::setColour(int bgr)
 {
+    // Sampled ten times a second, and mostly the same colour.
+    if ((bgr & 0xFFFFFF) == m_bgr && m_shown)
+        return;
     m_bgr = bgr & 0xFFFFFF;
+    m_shown = true;
     QPalette p = palette();
     p.setColor(QPalette::Window, colourFromBgr(m_bgr));
     setPalette(p);
-    const QString hex = colourFromBgr(m_bgr).name();
-    const QString name = m_purpose.isEmpty() ? hex : m_purpose + u' ' + hex;
-    if (accessibleName() != name) // sampled ten times a second; say only what changed
-        setAccessibleName(name);
+    nameColour();
 }
 
 void ColourSample::setPurpose(const QString &purpose)
 {
     m_purpose = purpose;
-    setColour(m_bgr);
+    nameColour();
+}
+
+void ColourSample::nameColour()
+{
+    const QString hex = colourFromBgr(m_bgr).name();
+    setAccessibleName(m_purpose.isEmpty() ? hex : m_purpose + u' ' + hex);
 }
 
 PicturePreview::PicturePreview(QWidget *parent) : QLabel(parent)

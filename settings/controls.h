@@ -76,7 +76,10 @@ public:
     void setPurpose(const QString &purpose);
 
 private:
+    void nameColour();
+
     int m_bgr = 0;
+    bool m_shown = false;
     QString m_purpose;
 };
 

@@ -92,6 +92,34 @@ class AccessibilityTest(unittest.TestCase):
             d.key(win, "Escape")
             wait_for(lambda: d.windows("^设置$") == [], what="settings window closed by Escape")
 
+    def test_colour_sample_follows_the_pointer_and_the_screen(self):
+        with Desktop(BINARY, accessibility=True) as d:
+            d.start_clock(d.program_dir())
+            d.wait_window("^语音报时$")
+            open_settings(d)
+
+            def sample():
+                out = subprocess.run(["/usr/bin/python3", "-c", SETTINGS_TREE], env=d.env, capture_output=True,
+                                     text=True, timeout=60)
+                return json.loads(out.stdout or "{}").get("图片框1", [""])[0]
+
+            def shows(colour):
+                return wait_for(lambda: sample().endswith(colour) or None, 20, 0.3, f"the sample showing {colour}")
+
+            def patch(colour, geometry):
+                d.spawn(["xmessage", "-geometry", geometry, "-bg", colour, "-fg", colour, "-title", colour, colour])
+                wait_for(lambda: d.windows(f"^{colour}$"), what=f"the {colour} window")
+
+            patch("red", "300x160+20+580")
+            d.run(["xdotool", "mousemove", "170", "660"])
+            shows("#ff0000")
+            # The pointer stands still while the screen under it changes.
+            patch("blue", "300x160+20+580")
+            shows("#0000ff")
+            patch("green", "300x160+400+580")
+            d.run(["xdotool", "mousemove", "550", "660"])
+            shows("#00ff00")
+
 
 if __name__ == "__main__":
     BINARY = binary_from_argv()

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 
@@ -107,14 +108,35 @@ struct QtScreenPixel::X11 {
         return xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, px, py, 1, 1, ~0u);
     }
 
+    // The questions for the next sample, sent at the end of this one. Their answers are waiting
+    // in the socket when the next sample comes, so a sample while the pointer stands still
+    // costs no wait for the server, and no extra wake-up.
+    struct Pending {
+        xcb_query_pointer_cookie_t where;
+        xcb_get_image_cookie_t guess;
+        std::chrono::steady_clock::time_point asked;
+    };
+    std::optional<Pending> pending;
+    // Older answers than this are read and dropped: the screen may have changed since.
+    static constexpr std::chrono::milliseconds freshFor{500};
+
+    Pending ask()
+    {
+        // The pixel where the pointer was goes out with the question where it is now.
+        return {xcb_query_pointer(c, root), image(x, y), std::chrono::steady_clock::now()};
+    }
+
     std::optional<QColor> underPointer()
     {
-        // The pixel where the pointer was goes out with the question where it is now: while it
-        // stands still, one round trip answers both.
-        const xcb_query_pointer_cookie_t where = xcb_query_pointer(c, root);
-        const xcb_get_image_cookie_t guess = image(x, y);
-        xcb_query_pointer_reply_t *p = xcb_query_pointer_reply(c, where, nullptr);
-        xcb_get_image_reply_t *img = xcb_get_image_reply(c, guess, nullptr);
+        Pending q = pending ? *pending : ask();
+        if (pending && std::chrono::steady_clock::now() - q.asked > freshFor) {
+            free(xcb_query_pointer_reply(c, q.where, nullptr));
+            free(xcb_get_image_reply(c, q.guess, nullptr));
+            q = ask();
+        }
+        pending.reset();
+        xcb_query_pointer_reply_t *p = xcb_query_pointer_reply(c, q.where, nullptr);
+        xcb_get_image_reply_t *img = xcb_get_image_reply(c, q.guess, nullptr);
         if (!p) {
             free(img);
             return std::nullopt;
@@ -128,6 +150,8 @@ struct QtScreenPixel::X11 {
         free(p);
         const std::optional<QColor> seen = colour(img);
         free(img);
+        pending = ask();
+        xcb_flush(c);
         return seen;
     }
 };

@@ -6,8 +6,10 @@
 namespace hv {
 
 // Reads one pixel of the whole screen (not of a window) where the pointer is. On X11 over a
-// connection of its own, one round trip while the pointer stands still and two when it moved,
-// without waking the toolkit's event thread; elsewhere through Qt's screen grab.
+// connection of its own, without waking the toolkit's event thread: each sample asks the next
+// one's questions, so while the pointer stands still a sample waits for nothing and shows the
+// pixel as it was one sample earlier; after a move it asks again and waits. Elsewhere through
+// Qt's screen grab.
 class QtScreenPixel : public ScreenPixel {
 public:
     QtScreenPixel();
