@@ -41,29 +41,37 @@ inline QString prefixOf(Element e)
 {
     return QString::fromUtf16(designOf(e).prefix);
 }
+struct ElementKeys {
+    Key<Form::Number> colour, x, y, fontSize;
+};
+
+inline const ElementKeys &keysOf(Element e)
+{
+    static constexpr ElementKeys k[] = {
+        {key::TimeColour, key::TimeX, key::TimeY, key::TimeFontSize},
+        {key::DateColour, key::DateX, key::DateY, key::DateFontSize},
+        {key::WeekdayColour, key::WeekdayX, key::WeekdayY, key::WeekdayFontSize},
+        {key::LunarColour, key::LunarX, key::LunarY, key::LunarFontSize},
+        {key::WeatherColour, key::WeatherX, key::WeatherY, key::WeatherFontSize},
+        {key::MemoColour, key::MemoX, key::MemoY, key::MemoFontSize},
+    };
+    return k[int(e)];
+}
 inline Key<Form::Number> colourKey(Element e)
 {
-    static constexpr Key<Form::Number> k[] = {key::TimeColour,  key::DateColour,    key::WeekdayColour,
-                                              key::LunarColour, key::WeatherColour, key::MemoColour};
-    return k[int(e)];
+    return keysOf(e).colour;
 }
 inline Key<Form::Number> xKey(Element e)
 {
-    static constexpr Key<Form::Number> k[] = {key::TimeX,  key::DateX,    key::WeekdayX,
-                                              key::LunarX, key::WeatherX, key::MemoX};
-    return k[int(e)];
+    return keysOf(e).x;
 }
 inline Key<Form::Number> yKey(Element e)
 {
-    static constexpr Key<Form::Number> k[] = {key::TimeY,  key::DateY,    key::WeekdayY,
-                                              key::LunarY, key::WeatherY, key::MemoY};
-    return k[int(e)];
+    return keysOf(e).y;
 }
 inline Key<Form::Number> fontSizeKey(Element e)
 {
-    static constexpr Key<Form::Number> k[] = {key::TimeFontSize,  key::DateFontSize,    key::WeekdayFontSize,
-                                              key::LunarFontSize, key::WeatherFontSize, key::MemoFontSize};
-    return k[int(e)];
+    return keysOf(e).fontSize;
 }
 
 } // namespace hv
