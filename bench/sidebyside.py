@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Horavox side by side with a bare translucent Qt 6 clock and xclock on one private desktop.
 
-All three run at once on one Xvfb desktop with a window manager and a compositor; each figure
-is printed with its ratio to the yardstick it is judged against:
+All three run at once on one Xvfb desktop with a window manager, a compositor and a session bus
+(as a desktop session has); each figure is printed with its ratio to the yardstick it is judged
+against:
 
 - shown second: when each window receives the drawing of a new second, seen from outside
   (XDamage events, stamped by the X server) against the wall-clock second; median / p95 / max
@@ -193,7 +194,9 @@ def main():
         rows.append((name,) + cells)
         print(f"  {name}: " + " | ".join(cells), file=sys.stderr, flush=True)
 
-    with Desktop(horavox) as d:
+    # A desktop session always has a session bus; without one, libdbus would start a bus for
+    # the clock's first accessibility and tray calls, a cost no user's start pays.
+    with Desktop(horavox, session_bus=True) as d:
         prog = d.program_dir()
         hv_argv = [os.path.join(prog, "horavox")]
         progs = {"horavox": (hv_argv, HORAVOX_TITLE), "bare Qt": (mini, "^minimalclock$"),
