@@ -24,8 +24,7 @@ constexpr int blankLinesAtEnd = 4;
 
 const std::array<Setting, key::RowCount> &allSettings()
 {
-#define HV_ROW(name, form, text, fresh, where)                                                                         \
-    Setting{QStringLiteral(text), Form::form, QStringLiteral(fresh), Presence::where},
+#define HV_ROW(name, form, text, fresh, where) Setting{QStringLiteral(text), QStringLiteral(fresh), Presence::where},
     static const std::array<Setting, key::RowCount> table{HV_SETTINGS(HV_ROW)};
 #undef HV_ROW
     return table;

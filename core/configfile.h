@@ -33,8 +33,7 @@ HV_SETTINGS(HV_CONST)
 enum class Presence { InNewFile, Optional };
 
 struct Setting {
-    QString key;
-    Form form;
+    QString key;   // its form is in the key's type
     QString fresh; // what a new file holds
     Presence presence;
 };

@@ -161,10 +161,9 @@ ColourSample::ColourSample(QWidget *parent) : QLabel(parent)
 void ColourSample::setColour(int bgr)
 {
     // Sampled ten times a second, and mostly the same colour.
-    if ((bgr & 0xFFFFFF) == m_bgr && m_shown)
+    if ((bgr & 0xFFFFFF) == m_bgr)
         return;
     m_bgr = bgr & 0xFFFFFF;
-    m_shown = true;
     QPalette p = palette();
     p.setColor(QPalette::Window, colourFromBgr(m_bgr));
     setPalette(p);

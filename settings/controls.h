@@ -78,8 +78,7 @@ public:
 private:
     void nameColour();
 
-    int m_bgr = 0;
-    bool m_shown = false;
+    int m_bgr = -1; // none shown yet
     QString m_purpose;
 };
 
