@@ -301,7 +301,11 @@ class AlarmTest(unittest.TestCase):
             onsets.append(nxt)
         print(f"rounds heard before the box closed: {len(onsets)} at {[o - first for o in onsets]}", file=sys.stderr)
         self.assertGreaterEqual(len(onsets), 3)
-        self.assertLess(ms(closing) - onsets[-1], 2 * round_ms, "the tone stopped before the box was closed")
+        # The round after the last one counted did not end before the box closed, so closing came
+        # within two rounds of the last onset; a round here lasts as long as the loop takes to
+        # come round again, which framing and a busy machine make longer than the tone itself.
+        period = (onsets[-1] - onsets[0]) / (len(onsets) - 1)
+        self.assertLess(ms(closing) - onsets[-1], 2 * period, "the tone stopped before the box was closed")
         # Silence from shortly after the box went away to the end of the recording.
         after = rec[(ms(closed) + 300) // 10:]
         self.assertGreater(len(after), 150)
