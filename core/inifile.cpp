@@ -81,45 +81,39 @@ QString fold(const QString &name)
 // bytes: ASCII and two-byte characters fold by table, anything rarer (four-byte characters,
 // bytes that start no character) through the decoder. A file of a million keys then costs no
 // decoding at all.
-struct FoldedPair {
-    uchar len = 0; // 0: fold the whole name through the decoder
-    char bytes[2] = {};
-};
-
 QByteArray foldThroughDecoder(QByteArrayView raw)
 {
     return toGbk(fromGbk(raw).toCaseFolded());
 }
 
-const std::vector<FoldedPair> &twoByteFolds()
+// The fold of one two-byte character: bit 24 set once known, its length (0: fold the whole name
+// through the decoder) in bits 16-23, its bytes below. Each character is worked out when first
+// met, so a start decodes the few dozen characters of its keys, not all of GBK. Racing readers
+// work out the same value.
+uint32_t twoByteFold(uchar lead, uchar trail)
 {
-    static const std::vector<FoldedPair> table = [] {
-        std::vector<FoldedPair> t(126 * 191);
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                const char raw[2] = {char(lead), char(trail)};
-                const QString c = fromGbk(QByteArrayView(raw, 2));
-                if (c.size() != 1 || c[0] == QChar::ReplacementCharacter)
-                    continue;
-                const QByteArray f = toGbk(c.toCaseFolded());
-                FoldedPair &e = t[(lead - 0x81) * 191 + (trail - 0x40)];
-                if (f.size() == 1 || f.size() == 2) {
-                    e.len = uchar(f.size());
-                    std::memcpy(e.bytes, f.constData(), size_t(f.size()));
-                }
-            }
-        }
-        return t;
-    }();
-    return table;
+    static std::atomic<uint32_t> known[126 * 191];
+    std::atomic<uint32_t> &slot = known[(lead - 0x81) * 191 + (trail - 0x40)];
+    uint32_t fold = slot.load(std::memory_order_relaxed);
+    if (fold != 0)
+        return fold;
+    fold = 1u << 24;
+    const char raw[2] = {char(lead), char(trail)};
+    const QString c = fromGbk(QByteArrayView(raw, 2));
+    if (c.size() == 1 && c[0] != QChar::ReplacementCharacter) {
+        const QByteArray f = toGbk(c.toCaseFolded());
+        if (f.size() == 1)
+            fold |= 1u << 16 | uchar(f[0]);
+        else if (f.size() == 2)
+            fold |= 2u << 16 | uint32_t(uchar(f[0])) << 8 | uchar(f[1]);
+    }
+    slot.store(fold, std::memory_order_relaxed);
+    return fold;
 }
 
 void foldKey(const char *d, qsizetype b, qsizetype e, std::string &out)
 {
     out.clear();
-    const std::vector<FoldedPair> &table = twoByteFolds();
     for (qsizetype i = b; i < e;) {
         const auto c = uchar(d[i]);
         if (c <= 0x80) { // ASCII, and the euro byte
@@ -127,14 +121,16 @@ void foldKey(const char *d, qsizetype b, qsizetype e, std::string &out)
             ++i;
             continue;
         }
-        const FoldedPair *f = gbkCharBytes(d + i, e - i) == 2 ? &table[(c - 0x81) * 191 + (uchar(d[i + 1]) - 0x40)]
-                                                              : nullptr;
-        if (!f || f->len == 0) {
+        const uint32_t fold = gbkCharBytes(d + i, e - i) == 2 ? twoByteFold(c, uchar(d[i + 1])) : 0;
+        const int len = (fold >> 16) & 0xFF;
+        if (len == 0) {
             const QByteArray slow = foldThroughDecoder(QByteArrayView(d + b, e - b));
             out.assign(slow.constData(), size_t(slow.size()));
             return;
         }
-        out.append(f->bytes, f->len);
+        if (len == 2)
+            out += char((fold >> 8) & 0xFF);
+        out += char(fold & 0xFF);
         i += 2;
     }
 }
