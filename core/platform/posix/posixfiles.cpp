@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -332,14 +334,19 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes)
 int removeWriteLeftovers(const QString &path)
 {
     const QFileInfo info(path);
-    const QString prefix = info.fileName() + u'.';
-    const QDir dir = info.absoluteDir();
+    const QByteArray prefix = native(info.fileName() + u'.');
+    const QByteArray folder = native(info.absolutePath());
+    // A plain listing: a name filter would compile a regular expression at every start.
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
     int removed = 0;
-    for (const QString &name :
-         dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!isTemporarySuffix(name.mid(prefix.size())))
+    while (const dirent *e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (!name.starts_with(std::string_view(prefix.constData(), prefix.size())) ||
+            !isTemporarySuffix(QString::fromLocal8Bit(name.substr(prefix.size()))))
             continue;
-        const QByteArray full = native(dir.filePath(name));
+        const QByteArray full = folder + '/' + e->d_name;
         struct stat st;
         // Only our own plain files: never follow a link, never touch another user's file.
         if (::lstat(full.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
@@ -349,6 +356,7 @@ int removeWriteLeftovers(const QString &path)
             qCInfo(lcFiles, "removed %s, left by an interrupted write", full.constData());
         }
     }
+    ::closedir(dir);
     return removed;
 }
 
