@@ -64,7 +64,7 @@ static int runClock(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("horavox"));
     app.setDesktopFileName(appId());
-    app.setWindowIcon(trayIcon()); // every window and message box
+    app.setWindowIcon(trayIcon(settingsLocation().installedCopy)); // every window and message box
     prepareSettingsDir();
     app.setQuitOnLastWindowClosed(false); // the clock may run with no window shown
     QTranslator qtText;

@@ -210,7 +210,9 @@ void MainWindow::refreshClockFace()
 
 void MainWindow::showTrayIcon()
 {
-    m_tray.show(trayIcon(), QStringLiteral("语音报时"));
+    // The application's icon is this one already drawn; draw it only where there is none.
+    const QIcon shared = QGuiApplication::windowIcon();
+    m_tray.show(shared.isNull() ? trayIcon(false) : shared, QStringLiteral("语音报时"));
 }
 
 void MainWindow::exitProgram()

@@ -3,7 +3,6 @@
 #include "core/appid.h"
 
 #include <QPainter>
-#include <QtMath>
 
 namespace hv {
 
@@ -26,10 +25,9 @@ constexpr qreal rimRadius = 57, rimWidth = 10, hubRadius = 8;
 QList<Stroke> strokes()
 {
     QList<Stroke> s;
-    for (int i = 0; i < 12; i += 3) {
-        const qreal a = qDegreesToRadians(i * 30.0);
-        s.append({QPointF(64 + 40 * qSin(a), 64 - 40 * qCos(a)), QPointF(64 + 48 * qSin(a), 64 - 48 * qCos(a)), 7});
-    }
+    // The marks at twelve, three, six and nine, as (sin, cos) of their angles.
+    for (const QPointF d : {QPointF(0, 1), QPointF(1, 0), QPointF(0, -1), QPointF(-1, 0)})
+        s.append({QPointF(64 + 40 * d.x(), 64 - 40 * d.y()), QPointF(64 + 48 * d.x(), 64 - 48 * d.y()), 7});
     s.append({centre, QPointF(64, 30), 11}); // minute hand at twelve
     s.append({centre, QPointF(88, 78), 11}); // hour hand near four
     return s;
@@ -74,11 +72,12 @@ QByteArray trayIconSvg()
     return svg;
 }
 
-QIcon trayIcon()
+QIcon trayIcon(bool installed)
 {
     // The installed theme icon carries its name to tray hosts that load icons by name; a copy
-    // that was never installed draws its own.
-    return QIcon::fromTheme(appId(), QIcon(QPixmap::fromImage(trayIconImage())));
+    // that was never installed draws its own without searching every icon theme for it.
+    const QIcon drawn(QPixmap::fromImage(trayIconImage()));
+    return installed ? QIcon::fromTheme(appId(), drawn) : drawn;
 }
 
 } // namespace hv

@@ -9,7 +9,7 @@ namespace hv {
 QImage trayIconImage(int size = 128);
 // The same drawing as SVG, for the icon theme.
 QByteArray trayIconSvg();
-// The installed theme icon of the same design, or the drawing above when there is none.
-QIcon trayIcon();
+// The installed theme icon of the same design when `installed`, else the drawing above.
+QIcon trayIcon(bool installed);
 
 } // namespace hv

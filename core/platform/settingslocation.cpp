@@ -18,8 +18,8 @@ SettingsLocation chooseSettingsLocation(const SettingsFacts &f)
 {
     // A file already beside the executable wins: moving it would lose the user's settings.
     if (f.iniInExeDir || (!f.installedCopy && f.exeDirWritable))
-        return {SettingsLocation::Portable, f.exeDir};
-    return {SettingsLocation::Installed, f.configHome + QStringLiteral("/horavox")};
+        return {SettingsLocation::Portable, f.exeDir, f.installedCopy};
+    return {SettingsLocation::Installed, f.configHome + QStringLiteral("/horavox"), f.installedCopy};
 }
 
 namespace {

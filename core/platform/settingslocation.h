@@ -17,7 +17,8 @@ struct SettingsFacts {
 struct SettingsLocation {
     enum Kind { Portable, Installed };
     Kind kind = Portable;
-    QString dir; // without a trailing separator
+    QString dir;                // without a trailing separator
+    bool installedCopy = false; // the install rules' files (menu entry, icons) are in place
     QString iniPath() const { return dir + QStringLiteral("/install.ini"); }
 };
 
