@@ -20,16 +20,18 @@ public:
     struct Span {
         QDateTime first; // whole seconds, first <= last unless empty
         QDateTime last;
+        int seconds = 0;      // from first to last, both counted
         bool skipped = false; // seconds after the last look and before first passed unexamined
         bool isEmpty() const { return !first.isValid(); }
     };
 
     Span look(const QDateTime &now, qint64 monotonicMs);
     // The next look sees only its own second.
-    void restart() { m_lastWall = QDateTime(); }
+    void restart() { m_looked = false; }
 
 private:
-    QDateTime m_lastWall; // the time of the last look, invalid before the first
+    bool m_looked = false;   // false before the first look
+    qint64 m_lastWallMs = 0; // the time of the last look, in milliseconds since the epoch
     qint64 m_lastMonotonicMs = 0;
 };
 

@@ -40,7 +40,8 @@ void ChimeScheduler::forEachNewSecond(Seen &seen, const QDateTime &now, qint64 m
     const SecondCatchUp::Span span = seen.catchUp.look(now, monotonicMs);
     if (span.isEmpty())
         return;
-    for (QDateTime t = span.first; t <= span.last; t = t.addSecs(1)) {
+    for (int i = 0; i < span.seconds; ++i) {
+        const QDateTime t = i == 0 ? span.first : span.first.addSecs(i);
         // A clock stepped back a little must not bring the same moment round again.
         if (isMoment(t.time()) && t != seen.lastMoment) {
             seen.lastMoment = t;

@@ -45,12 +45,14 @@ private Q_SLOTS:
         const SecondCatchUp::Span start = catchUp.look(base, 50'000);
         QCOMPARE(start.first, base.addMSecs(-2));
         QCOMPARE(start.last, start.first);
+        QCOMPARE(start.seconds, 1);
         const SecondCatchUp::Span span = catchUp.look(base.addMSecs(wallMs), 50'000 + monotonicMs);
         const QDateTime second0 = base.addMSecs(-2);
         QCOMPARE(!span.isEmpty(), anyNew);
         if (anyNew) {
             QCOMPARE(span.first, second0.addSecs(first));
             QCOMPARE(span.last, second0.addSecs(last));
+            QCOMPARE(span.seconds, last - first + 1);
             QCOMPARE(span.skipped, first > 1);
         }
     }
