@@ -21,11 +21,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries the program links come from dpkg-shlibdeps. SDL2 and SDL2_mixer are opened with
-# dlopen when sound first plays, so they are named here; so is libcurl, loaded the same way at
-# the first weather request. The fonts stand in for the faces the clock asks for (微软雅黑, 宋体).
+# dlopen when sound first plays, so they are named here; so are libcurl and Duktape, loaded the
+# same way at the first weather request. The fonts stand in for the faces the clock asks for (微软雅黑, 宋体).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libsdl2-2.0-0, libsdl2-mixer-2.0-0, libcurl4, fonts-wqy-microhei, fonts-arphic-uming")
+  "libsdl2-2.0-0, libsdl2-mixer-2.0-0, libcurl4, libduktape207, fonts-wqy-microhei, fonts-arphic-uming")
 # Glyphs the two faces lack (℃), and Qt's own button texts in Chinese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n")
 include(CPack)

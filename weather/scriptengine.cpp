@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <duktape.h>
 
 Q_LOGGING_CATEGORY(lcScript, "horavox.weather.script", QtWarningMsg)
@@ -11,6 +12,94 @@ Q_LOGGING_CATEGORY(lcScript, "horavox.weather.script", QtWarningMsg)
 namespace hv {
 
 namespace {
+
+// Duktape is opened when the first engine is made, at the weather's first request, so a clock
+// that never shows the weather never loads it.
+#define HV_DUK_FUNCTIONS(X)                                                                                            \
+    X(duk_call)                                                                                                        \
+    X(duk_compile_raw)                                                                                                 \
+    X(duk_create_heap)                                                                                                 \
+    X(duk_destroy_heap)                                                                                                \
+    X(duk_gc)                                                                                                          \
+    X(duk_get_lstring)                                                                                                 \
+    X(duk_get_string)                                                                                                  \
+    X(duk_get_top)                                                                                                     \
+    X(duk_get_type_mask)                                                                                               \
+    X(duk_is_boolean)                                                                                                  \
+    X(duk_is_number)                                                                                                   \
+    X(duk_is_string)                                                                                                   \
+    X(duk_push_lstring)                                                                                                \
+    X(duk_push_string)                                                                                                 \
+    X(duk_push_undefined)                                                                                              \
+    X(duk_put_global_string)                                                                                           \
+    X(duk_safe_call)                                                                                                   \
+    X(duk_safe_to_lstring)                                                                                             \
+    X(duk_set_top)                                                                                                     \
+    X(duk_to_boolean)                                                                                                  \
+    X(duk_to_number)                                                                                                   \
+    X(duk_to_string)
+
+struct DukApi {
+#define HV_DUK_FN(name) decltype(&::name) name = nullptr;
+    HV_DUK_FUNCTIONS(HV_DUK_FN)
+#undef HV_DUK_FN
+};
+
+// Thread-safe; null when the library is missing or lacks a function (said once).
+const DukApi *loadDuktape()
+{
+    static const DukApi *api = []() -> const DukApi * {
+        void *lib = dlopen("libduktape.so.207", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            qCWarning(lcScript) << "no Duktape, so no weather:" << dlerror();
+            return nullptr;
+        }
+        static DukApi a;
+        bool complete = true;
+#define HV_DUK_FN(name)                                                                                                \
+    a.name = reinterpret_cast<decltype(a.name)>(dlsym(lib, #name));                                                    \
+    complete = complete && a.name;
+        HV_DUK_FUNCTIONS(HV_DUK_FN)
+#undef HV_DUK_FN
+        if (!complete) {
+            qCWarning(lcScript) << "Duktape lacks a function this program needs, so no weather";
+            return nullptr;
+        }
+        return &a;
+    }();
+    return api;
+}
+
+// Only reached once loadDuktape() has succeeded: every engine is made through create().
+const DukApi &duk()
+{
+    return *loadDuktape();
+}
+
+// Every call below, and every call Duktape's own macros expand to, goes through the table.
+#define HV_DUK_REDIRECT(name) (duk().name)
+#define duk_call HV_DUK_REDIRECT(duk_call)
+#define duk_compile_raw HV_DUK_REDIRECT(duk_compile_raw)
+#define duk_create_heap HV_DUK_REDIRECT(duk_create_heap)
+#define duk_destroy_heap HV_DUK_REDIRECT(duk_destroy_heap)
+#define duk_gc HV_DUK_REDIRECT(duk_gc)
+#define duk_get_lstring HV_DUK_REDIRECT(duk_get_lstring)
+#define duk_get_string HV_DUK_REDIRECT(duk_get_string)
+#define duk_get_top HV_DUK_REDIRECT(duk_get_top)
+#define duk_get_type_mask HV_DUK_REDIRECT(duk_get_type_mask)
+#define duk_is_boolean HV_DUK_REDIRECT(duk_is_boolean)
+#define duk_is_number HV_DUK_REDIRECT(duk_is_number)
+#define duk_is_string HV_DUK_REDIRECT(duk_is_string)
+#define duk_push_lstring HV_DUK_REDIRECT(duk_push_lstring)
+#define duk_push_string HV_DUK_REDIRECT(duk_push_string)
+#define duk_push_undefined HV_DUK_REDIRECT(duk_push_undefined)
+#define duk_put_global_string HV_DUK_REDIRECT(duk_put_global_string)
+#define duk_safe_call HV_DUK_REDIRECT(duk_safe_call)
+#define duk_safe_to_lstring HV_DUK_REDIRECT(duk_safe_to_lstring)
+#define duk_set_top HV_DUK_REDIRECT(duk_set_top)
+#define duk_to_boolean HV_DUK_REDIRECT(duk_to_boolean)
+#define duk_to_number HV_DUK_REDIRECT(duk_to_number)
+#define duk_to_string HV_DUK_REDIRECT(duk_to_string)
 
 // Every block carries its size in front, so the heap can be held to its limit.
 constexpr size_t kHeader = 16;
@@ -152,6 +241,8 @@ struct ScriptEngine::Heap {
 
 std::shared_ptr<ScriptEngine> ScriptEngine::create(const QString &setup, size_t heapLimit)
 {
+    if (!loadDuktape())
+        return nullptr;
     std::shared_ptr<ScriptEngine> e(new ScriptEngine);
     e->m_heap = std::make_unique<Heap>();
     e->m_heap->budget.limit = heapLimit;
