@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QResource>
 #include <QtEndian>
 
 Q_LOGGING_CATEGORY(lcSoundBank, "horavox.sound", QtWarningMsg)
@@ -18,15 +17,9 @@ QByteArrayView SoundBank::clip(int n) const
     if (!m_looked[n - 1]) {
         m_looked[n - 1] = true;
         m_clips[n - 1] = userClip(n);
-        if (m_clips[n - 1].isEmpty()) {
-            const QResource res(QStringLiteral(":/horavox/clips/%1.wav").arg(n, 2, 10, QLatin1Char('0')));
-            // Stored uncompressed, so the view points straight into the program image and costs
-            // no private memory.
-            if (res.isValid() && res.compressionAlgorithm() == QResource::NoCompression)
-                m_clips[n - 1] = QByteArrayView(reinterpret_cast<const char *>(res.data()), res.size());
-            else
-                qCWarning(lcSoundBank) << "clip" << n << "is missing or compressed";
-        }
+        // The view points straight into the program image and costs no private memory.
+        if (m_clips[n - 1].isEmpty())
+            m_clips[n - 1] = builtInClip(n);
     }
     return m_clips[n - 1];
 }

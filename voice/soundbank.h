@@ -1,4 +1,6 @@
 #pragma once
+#include "voice/builtinclips.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -12,7 +14,7 @@ namespace hv {
 // holds.
 class SoundBank {
 public:
-    static constexpr int ClipCount = 39;
+    static constexpr int ClipCount = BuiltInClipCount;
     static constexpr int CuckooClip = 1, OpeningClip = 2, TenClip = 3, HourWordClip = 4, MinuteWordClip = 6;
     // A recording larger than this is not a clip of a talking clock; it would only fill memory.
     static constexpr qsizetype MaxUserClipBytes = 16 * 1024 * 1024;

@@ -1,5 +1,6 @@
 #include "voice/soundbank.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <QtTest>
 
@@ -56,6 +57,17 @@ private slots:
             QCOMPARE(qFromLittleEndian<quint16>(w.data() + 22), quint16(2)); // stereo
             QCOMPARE(qFromLittleEndian<quint32>(w.data() + 24), quint32(n == 1 ? 44100 : 22050));
             QCOMPARE(qFromLittleEndian<quint16>(w.data() + 34), quint16(16));
+        }
+    }
+
+    void clipsAreTheRecordingsInTheirOrder()
+    {
+        SoundBank bank;
+        for (int n = 1; n <= SoundBank::ClipCount; ++n) {
+            const QString name = QStringLiteral("../../resources/clips/%1.wav").arg(n, 2, 10, QLatin1Char('0'));
+            QFile f(QFINDTESTDATA(name));
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(name));
+            QVERIFY2(bank.clip(n) == QByteArrayView(f.readAll()), qPrintable(name));
         }
     }
 
