@@ -6,97 +6,27 @@
 // cache in folios of up to 2 MiB, and a folio shared with the program's other constants would
 // bring clip pages into the memory of every start, though no clip has played. (ELF assembler
 // directives: a build for another platform embeds the clips its own way.)
+
+// clang-format off
+// The clip numbers, as they appear in the file names.
+#define HV_CLIP_NUMBERS(X) \
+    X(01) X(02) X(03) X(04) X(05) X(06) X(07) X(08) X(09) X(10) X(11) X(12) X(13) X(14) X(15) X(16) \
+    X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) X(32) \
+    X(33) X(34) X(35) X(36) X(37) X(38) X(39)
 #define HV_CLIP(n) "hv_clip_" #n ": .incbin \"" HV_CLIP_DIR "/" #n ".wav\"\nhv_clip_" #n "_end:\n"
 // Where each clip starts, relative to its row, and its size: no relocation at start-up.
 #define HV_ROW(n) ".quad hv_clip_" #n " - ., hv_clip_" #n "_end - hv_clip_" #n "\n"
 
-// clang-format off
 asm(".pushsection hv_clips, \"a\", @progbits\n"
     ".balign 2097152\n"
-    HV_CLIP(01)
-    HV_CLIP(02)
-    HV_CLIP(03)
-    HV_CLIP(04)
-    HV_CLIP(05)
-    HV_CLIP(06)
-    HV_CLIP(07)
-    HV_CLIP(08)
-    HV_CLIP(09)
-    HV_CLIP(10)
-    HV_CLIP(11)
-    HV_CLIP(12)
-    HV_CLIP(13)
-    HV_CLIP(14)
-    HV_CLIP(15)
-    HV_CLIP(16)
-    HV_CLIP(17)
-    HV_CLIP(18)
-    HV_CLIP(19)
-    HV_CLIP(20)
-    HV_CLIP(21)
-    HV_CLIP(22)
-    HV_CLIP(23)
-    HV_CLIP(24)
-    HV_CLIP(25)
-    HV_CLIP(26)
-    HV_CLIP(27)
-    HV_CLIP(28)
-    HV_CLIP(29)
-    HV_CLIP(30)
-    HV_CLIP(31)
-    HV_CLIP(32)
-    HV_CLIP(33)
-    HV_CLIP(34)
-    HV_CLIP(35)
-    HV_CLIP(36)
-    HV_CLIP(37)
-    HV_CLIP(38)
-    HV_CLIP(39)
+    HV_CLIP_NUMBERS(HV_CLIP)
     ".popsection\n"
     ".pushsection .rodata\n"
     ".balign 8\n"
     ".globl hv_clip_rows\n"
     ".hidden hv_clip_rows\n"
     "hv_clip_rows:\n"
-    HV_ROW(01)
-    HV_ROW(02)
-    HV_ROW(03)
-    HV_ROW(04)
-    HV_ROW(05)
-    HV_ROW(06)
-    HV_ROW(07)
-    HV_ROW(08)
-    HV_ROW(09)
-    HV_ROW(10)
-    HV_ROW(11)
-    HV_ROW(12)
-    HV_ROW(13)
-    HV_ROW(14)
-    HV_ROW(15)
-    HV_ROW(16)
-    HV_ROW(17)
-    HV_ROW(18)
-    HV_ROW(19)
-    HV_ROW(20)
-    HV_ROW(21)
-    HV_ROW(22)
-    HV_ROW(23)
-    HV_ROW(24)
-    HV_ROW(25)
-    HV_ROW(26)
-    HV_ROW(27)
-    HV_ROW(28)
-    HV_ROW(29)
-    HV_ROW(30)
-    HV_ROW(31)
-    HV_ROW(32)
-    HV_ROW(33)
-    HV_ROW(34)
-    HV_ROW(35)
-    HV_ROW(36)
-    HV_ROW(37)
-    HV_ROW(38)
-    HV_ROW(39)
+    HV_CLIP_NUMBERS(HV_ROW)
     ".popsection\n");
 // clang-format on
 
