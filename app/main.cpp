@@ -19,6 +19,7 @@
 #include "core/platform/linux/qttrayicon.h"
 #include "core/platform/linux/sdlaudiooutput.h"
 #include "core/platform/linux/systemclock.h"
+#include "core/platform/linux/timerfdsecondwaker.h"
 #include "core/platform/linux/xdgautostart.h"
 #include "core/platform/settingslocation.h"
 #include "settings/settingsopener.h"
@@ -120,7 +121,7 @@ static int runClock(int argc, char **argv)
         alarm.onSecond();
     };
 
-    MainWindow window(config, clock, tray, hooks);
+    MainWindow window(config, clock, tray, hooks, makeSecondWaker(clock));
     clockWindow = &window;
     QObject::connect(&weather, &WeatherService::weatherTextChanged, &window, &MainWindow::setWeatherText);
     QObject::connect(&weather, &WeatherService::weatherVisibleChanged, &window, &MainWindow::setWeatherVisible);

@@ -6,6 +6,7 @@
 #include "clockwindow/trayclicks.h"
 #include "clockwindow/trayiconimage.h"
 #include "core/platform/clock.h"
+#include "core/platform/clocksecondwaker.h"
 #include "core/platform/trayicon.h"
 #include "core/platform/windowposition.h"
 #include "core/platform/windowshape.h"
@@ -37,9 +38,11 @@ QString twoDigits(int v)
 }
 } // namespace
 
-MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &tray, Hooks hooks)
+MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &tray, Hooks hooks,
+                       std::unique_ptr<SecondWaker> waker)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), m_config(config), m_clock(clock), m_tray(tray),
-      m_hooks(std::move(hooks)), m_modes(config)
+      m_hooks(std::move(hooks)), m_modes(config),
+      m_waker(waker ? std::move(waker) : std::make_unique<ClockSecondWaker>(clock))
 {
     named(this, QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("语音报时"));
@@ -56,9 +59,7 @@ MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &t
     }
     buildMenu();
 
-    m_tick.setSingleShot(true);
-    m_tick.setTimerType(Qt::PreciseTimer);
-    connect(&m_tick, &QTimer::timeout, this, &MainWindow::tick);
+    m_waker->woken = [this] { tick(); };
 
     auto *clicks = new TrayClicks(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
     connect(clicks, &TrayClicks::singleClick, this, &MainWindow::toggleShown);
@@ -165,11 +166,7 @@ void MainWindow::startTick()
 
 void MainWindow::armTick()
 {
-    // Fire just after the next wall-clock second, so the shown second changes with the real one.
-    // The whole milliseconds left overstate the wait by up to one, and the timer fires up to one
-    // late, never early: one more keeps a slewed wall clock from making it early.
-    const int ms = 1000 - m_clock.now().time().msec();
-    m_tick.start(ms + 1);
+    m_waker->arm();
 }
 
 void MainWindow::tick()

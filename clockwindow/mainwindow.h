@@ -4,6 +4,7 @@
 #include "clockwindow/appearancemodes.h"
 #include "clockwindow/startup.h"
 #include "core/configfile.h"
+#include "core/platform/secondwaker.h"
 #include "core/platform/windowshape.h"
 #include "ui/windowdrag.h"
 
@@ -15,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QMenu;
 class QAction;
@@ -61,7 +63,9 @@ public:
         std::function<void()> refreshWeather;
     };
 
-    MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &tray, Hooks hooks = {});
+    // Without a waker, a millisecond timer on `clock` drives the tick.
+    MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &tray, Hooks hooks = {},
+               std::unique_ptr<SecondWaker> waker = nullptr);
     ~MainWindow() override;
 
     ClockFaceElement *element(Element e) const;
@@ -152,7 +156,7 @@ private:
     std::map<Element, ClockFaceElement *> m_elements;
     QMenu *m_menu = nullptr;
     std::array<QAction *, size_t(MenuItem::Count)> m_menuItems{};
-    QTimer m_tick;
+    std::unique_ptr<SecondWaker> m_waker;
     int m_shape = 0;
     int m_backgroundBgr = 0;
     QPixmap m_picture;
