@@ -2,26 +2,102 @@
 #include "ui/colour.h"
 #include "ui/named.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLoggingCategory>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTime>
+
+#include <algorithm>
 
 namespace hv {
 
 Q_LOGGING_CATEGORY(lcFace, "horavox.tick", QtWarningMsg)
 
-ClockFaceElement::ClockFaceElement(Element e, QWidget *parent) : QLabel(parent), m_element(e)
+namespace {
+
+constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop;
+
+// A screen reader reads the element's text as its name, as it would a label's.
+class AccessibleElement : public QAccessibleWidget {
+public:
+    explicit AccessibleElement(ClockFaceElement *e) : QAccessibleWidget(e, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<ClockFaceElement *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *elementAccessible(const QString &, QObject *object)
 {
+    if (auto *e = qobject_cast<ClockFaceElement *>(object))
+        return new AccessibleElement(e);
+    return nullptr;
+}
+
+} // namespace
+
+ClockFaceElement::ClockFaceElement(Element e, QWidget *parent) : QWidget(parent), m_element(e)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(elementAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     const ElementDesign &d = designOf(e);
     named(this, objectNameOf(e));
     setAttribute(Qt::WA_TranslucentBackground);
-    setAutoFillBackground(false);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextFormat(Qt::PlainText);
     QFont f(QString::fromUtf16(d.face));
     f.setBold(d.bold);
     setFont(f);
     setGeometry(d.x, d.y, d.width, d.height);
     setText(QString::fromUtf16(d.designText));
+}
+
+void ClockFaceElement::setText(const QString &text, Redraw when)
+{
+    if (text == m_text)
+        return;
+    const QRect changed = changedArea(m_text, text);
+    m_text = text;
+    if (when == Redraw::AtOnce && isVisible() && !m_drawnByWindow)
+        repaint(changed);
+    else
+        update(changed);
+    QAccessibleEvent e(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&e);
+}
+
+QRect ClockFaceElement::changedArea(const QString &from, const QString &to) const
+{
+    // Summed character by character, without shaping: only where a character's advance is its
+    // own (no line feeds, marks, surrogate pairs or right-to-left letters).
+    const auto plain = [](const QString &s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) {
+            return c != u'\n' && !c.isMark() && !c.isSurrogate() && c.direction() != QChar::DirR &&
+                   c.direction() != QChar::DirAL;
+        });
+    };
+    if (!plain(from) || !plain(to))
+        return rect();
+    const QFontMetrics fm = fontMetrics();
+    const auto advance = [&fm](QStringView s) {
+        int w = 0;
+        for (QChar c : s)
+            w += fm.horizontalAdvance(c);
+        return w;
+    };
+    qsizetype same = 0;
+    while (same < from.size() && same < to.size() && from[same] == to[same])
+        ++same;
+    // From the last unchanged character, which a changed neighbour may kern or overhang, to past
+    // the longer text by more than a slanted glyph's overhang.
+    const int left = same > 0 ? advance(QStringView(to).left(same - 1)) : 0;
+    const int right = qMax(advance(from), advance(to)) + fm.height() / 2;
+    return QRect(QPoint(left, 0), QPoint(right, height() - 1)) & rect();
 }
 
 void ClockFaceElement::setTextColour(int bgr)
@@ -46,18 +122,16 @@ void ClockFaceElement::setItalic(bool on)
     setFont(f);
 }
 
-} // namespace hv
-
-namespace hv {
-
-void ClockFaceElement::paintEvent(QPaintEvent *event)
+void ClockFaceElement::paintEvent(QPaintEvent *)
 {
     if (m_drawnByWindow)
         return;
-    QLabel::paintEvent(event);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(rect(), textFlags, m_text);
     // How late each new second reaches the screen, for the tick benchmark.
-    if (m_element == Element::Time && lcFace().isDebugEnabled() && text() != m_lastPainted) {
-        m_lastPainted = text();
+    if (m_element == Element::Time && lcFace().isDebugEnabled() && m_text != m_lastPainted) {
+        m_lastPainted = m_text;
         qCDebug(lcFace, "painted %s at +%d ms", qPrintable(m_lastPainted), QTime::currentTime().msec());
     }
 }

@@ -1,16 +1,24 @@
 #pragma once
 #include "clockwindow/elements.h"
-#include <QLabel>
+#include <QWidget>
 
 namespace hv {
 
-// A transparent label of the clock face: its text is drawn straight over the window's
-// background colour or picture.
-class ClockFaceElement : public QLabel {
+// A transparent text of the clock face, drawn straight over the window's background colour or
+// picture, left and top aligned, a line per line feed.
+class ClockFaceElement : public QWidget {
     Q_OBJECT
 public:
     ClockFaceElement(Element e, QWidget *parent);
     Element element() const { return m_element; }
+    QString text() const { return m_text; }
+    // Redraws only the part that changes: a new second redraws its digits, not the whole time.
+    // At once puts it on the screen before returning, rather than at the next turn of the event
+    // loop.
+    enum class Redraw { Later, AtOnce };
+    void setText(const QString &text, Redraw when = Redraw::Later);
+    // What a change of text redraws.
+    QRect changedArea(const QString &from, const QString &to) const;
     void setTextColour(int bgr);
     void setFontSize(int points);
     void setItalic(bool on);
@@ -22,6 +30,7 @@ protected:
 
 private:
     Element m_element;
+    QString m_text;
     QString m_lastPainted;
     bool m_drawnByWindow = false;
 };

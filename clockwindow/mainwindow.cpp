@@ -177,13 +177,12 @@ void MainWindow::tick()
         armTick();
         return;
     }
-    armTick();
     const DateTimeParts p = partsOf(now);
     ClockFaceElement *time = element(Element::Time);
-    time->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second));
     // The new second goes to the screen before anything else this tick does.
-    if (time->isVisible() && m_modes.state().kind != LayeredState::Kind::ColourKey)
-        time->repaint();
+    time->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second),
+                  ClockFaceElement::Redraw::AtOnce);
+    armTick();
     refreshClockFace();
     if (m_hooks.everySecond)
         m_hooks.everySecond(now);
@@ -425,7 +424,13 @@ QRegion MainWindow::colourKeyRegion()
         QRegion dirty;
         for (const auto &[e, part] : now.parts) {
             const KeyFace::Part &old = m_keyFace->parts.at(e);
-            if (!(old == part))
+            if (old == part)
+                continue;
+            KeyFace::Part sameText = old;
+            sameText.text = part.text;
+            if (sameText == part) // only the text: only what it redraws
+                dirty += element(e)->changedArea(old.text, part.text).translated(part.geometry.topLeft());
+            else
                 dirty += QRegion(old.geometry) + part.geometry;
         }
         area = dirty.boundingRect() & rect();
