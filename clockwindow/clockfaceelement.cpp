@@ -61,12 +61,16 @@ void ClockFaceElement::setText(const QString &text, Redraw when)
 {
     if (text == m_text)
         return;
-    const QRect changed = changedArea(m_text, text);
+    // A hidden element is drawn whole when shown; measuring now would only load fonts early,
+    // such as the design's before the settings give it its size.
+    const QRect changed = isVisible() ? changedArea(m_text, text) : QRect();
     m_text = text;
-    if (when == Redraw::AtOnce && isVisible() && !m_drawnByWindow)
-        repaint(changed);
-    else
-        update(changed);
+    if (!changed.isEmpty()) {
+        if (when == Redraw::AtOnce && !m_drawnByWindow)
+            repaint(changed);
+        else
+            update(changed);
+    }
     QAccessibleEvent e(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&e);
 }
