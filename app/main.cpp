@@ -24,6 +24,7 @@
 #include "core/platform/settingslocation.h"
 #include "settings/settingsopener.h"
 #include "settings/settingswindow.h"
+#include "ui/caretrest.h"
 #include "ui/fonts.h"
 #include "voice/chimescheduler.h"
 #include "voice/soundbank.h"
@@ -72,6 +73,7 @@ static int runClock(int argc, char **argv)
     if (qtText.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtText);
     installFontSubstitutions();
+    CaretRest caretRest;
 
     SystemClock clock;
     QtDialogs dialogs;
