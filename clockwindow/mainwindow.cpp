@@ -407,7 +407,7 @@ QImage MainWindow::renderFace(const QRect &area)
     return face;
 }
 
-QRegion MainWindow::colourKeyRegion()
+MainWindow::KeyFace MainWindow::keyFaceNow() const
 {
     KeyFace now;
     now.size = size();
@@ -416,6 +416,12 @@ QRegion MainWindow::colourKeyRegion()
     for (const auto &[e, label] : m_elements)
         now.parts[e] = {label->text(), label->geometry(), label->isVisibleTo(this), label->font(),
                         label->palette().color(QPalette::WindowText).rgba()};
+    return now;
+}
+
+QRegion MainWindow::colourKeyRegion()
+{
+    KeyFace now = keyFaceNow();
     const bool whole = !m_keyFace || m_keyFace->size != now.size || m_keyFace->backgroundBgr != now.backgroundBgr ||
                        m_keyFace->picture != now.picture;
     QRect area = rect();
@@ -437,7 +443,10 @@ QRegion MainWindow::colourKeyRegion()
     }
     QRegion visible = whole ? QRegion() : m_keyFace->visible.subtracted(area);
     if (!area.isEmpty()) {
-        const QImage face = renderFace(area);
+        const std::optional<PaintedFace> painted = std::exchange(m_paintedFace, std::nullopt);
+        const QImage face = painted && painted->area.contains(area) && painted->state.looksLike(now)
+                                ? painted->image.copy(area.translated(-painted->area.topLeft()))
+                                : renderFace(area);
         const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskInColor);
         visible += QRegion(QBitmap::fromImage(keep)).translated(area.topLeft());
     }
@@ -465,7 +474,9 @@ void MainWindow::paintEvent(QPaintEvent *event)
         // The key colour becomes see-through pixel for pixel, so the face looks the same where a
         // compositor ignores the window's shape.
         const QRect area = event->rect() & rect();
-        QImage face = renderFace(area).convertToFormat(QImage::Format_ARGB32);
+        const QImage rendered = renderFace(area);
+        m_paintedFace = PaintedFace{area, keyFaceNow(), rendered};
+        QImage face = rendered.convertToFormat(QImage::Format_ARGB32);
         const QRgb key = colourFromBgr(m_backgroundBgr).rgb();
         for (int y = 0; y < face.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(face.scanLine(y));

@@ -183,8 +183,21 @@ private:
         qint64 picture = 0;
         std::map<Element, Part> parts;
         QRegion visible;
+        bool looksLike(const KeyFace &o) const
+        {
+            return size == o.size && backgroundBgr == o.backgroundBgr && picture == o.picture && parts == o.parts;
+        }
     };
+    KeyFace keyFaceNow() const;
     std::optional<KeyFace> m_keyFace;
+    // What the last paint rendered, for the outline that follows it: rendering the same digits
+    // again for the outline was a third of the colour key's cost.
+    struct PaintedFace {
+        QRect area;
+        KeyFace state;
+        QImage image;
+    };
+    std::optional<PaintedFace> m_paintedFace;
 };
 
 } // namespace hv

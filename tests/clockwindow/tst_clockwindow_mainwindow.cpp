@@ -357,6 +357,8 @@ private Q_SLOTS:
         QTest::newRow("background colour") << 5;
         QTest::newRow("window size") << 6;
         QTest::newRow("memo shortened") << 7;
+        // The outline may reuse what the last paint rendered, but not once the face has changed.
+        QTest::newRow("text changed after a paint") << 8;
     }
     void colourKeyOutlineFollowsEachChange()
     {
@@ -409,6 +411,11 @@ private Q_SLOTS:
         case 7:
             QVERIFY(r.config.write(key::Memo, QStringLiteral("短")));
             r.w->tick();
+            break;
+        case 8:
+            r.w->repaint();
+            r.el(Element::Weekday)->setText(QStringLiteral("星期八"));
+            r.w->setShape(r.w->shape()); // asks for the outline before the new text is painted
             break;
         }
         QTRY_COMPARE(r.w->mask(), wholeFace());
