@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTime>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -87,9 +88,11 @@ QRect ClockFaceElement::changedArea(const QString &from, const QString &to) cons
     };
     if (!plain(from) || !plain(to))
         return rect();
-    const QFontMetrics fm = fontMetrics();
+    // Fractional, as glyphs are placed: rounding each character's advance would drift a pixel
+    // every couple of characters.
+    const QFontMetricsF fm(font(), this);
     const auto advance = [&fm](QStringView s) {
-        int w = 0;
+        qreal w = 0;
         for (QChar c : s)
             w += fm.horizontalAdvance(c);
         return w;
@@ -97,10 +100,14 @@ QRect ClockFaceElement::changedArea(const QString &from, const QString &to) cons
     qsizetype same = 0;
     while (same < from.size() && same < to.size() && from[same] == to[same])
         ++same;
-    // From the last unchanged character, which a changed neighbour may kern or overhang, to past
-    // the longer text by more than a slanted glyph's overhang.
-    const int left = same > 0 ? advance(QStringView(to).left(same - 1)) : 0;
-    const int right = qMax(advance(from), advance(to)) + fm.height() / 2;
+    // From the last unchanged character, which a changed neighbour may kern or overhang, to where
+    // the last glyph of either text ends, past its advance when it leans out (a slanted one), and
+    // two pixels of smoothing beyond.
+    const auto end = [&](const QString &s) {
+        return s.isEmpty() ? 0 : advance(s) + qMax<qreal>(0, -fm.rightBearing(s.back()));
+    };
+    const int left = same > 0 ? qFloor(advance(QStringView(to).left(same - 1))) : 0;
+    const int right = qCeil(qMax(end(from), end(to))) + 2;
     return QRect(QPoint(left, 0), QPoint(right, height() - 1)) & rect();
 }
 
