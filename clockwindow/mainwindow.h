@@ -191,7 +191,7 @@ private:
     KeyFace keyFaceNow() const;
     std::optional<KeyFace> m_keyFace;
     // What the last paint rendered, for the outline that follows it: rendering the same digits
-    // again for the outline was a third of the colour key's cost.
+    // once more for the outline would repeat what that paint has just done.
     struct PaintedFace {
         QRect area;
         KeyFace state;
