@@ -100,14 +100,20 @@ QRect ClockFaceElement::changedArea(const QString &from, const QString &to) cons
     qsizetype same = 0;
     while (same < from.size() && same < to.size() && from[same] == to[same])
         ++same;
-    // From the last unchanged character, which a changed neighbour may kern or overhang, to where
-    // the last glyph of either text ends, past its advance when it leans out (a slanted one), and
-    // two pixels of smoothing beyond.
-    const auto end = [&](const QString &s) {
-        return s.isEmpty() ? 0 : advance(s) + qMax<qreal>(0, -fm.rightBearing(s.back()));
+    // Where a text's glyphs end: past its advance where a glyph leans out (a slanted one), even
+    // an earlier glyph over a narrow neighbour.
+    const auto reach = [&fm](QStringView s) {
+        qreal x = 0, end = 0;
+        for (QChar c : s) {
+            x += fm.horizontalAdvance(c);
+            end = qMax(end, x + qMax<qreal>(0, -fm.rightBearing(c)));
+        }
+        return end;
     };
+    // From the last unchanged character, which a changed neighbour may kern or overhang, to where
+    // either text's glyphs end, and two pixels of smoothing beyond.
     const int left = same > 0 ? qFloor(advance(QStringView(to).left(same - 1))) : 0;
-    const int right = qCeil(qMax(end(from), end(to))) + 2;
+    const int right = qCeil(qMax(reach(from), reach(to))) + 2;
     return QRect(QPoint(left, 0), QPoint(right, height() - 1)) & rect();
 }
 
