@@ -35,6 +35,9 @@ class Weston:
         # A window a little smaller than the screen, so its frame fits (weston's full-screen
         # mode does not follow the test's pointer).
         w, h = (int(v) - 80 for v in self.d.size.split("x"))
+        # Weston's window must not open under the pointer: weston then misses the pointer's
+        # entering and never passes it on to XWayland, so no click would reach the clock.
+        self.d.run(["xdotool", "mousemove", "0", "0"])
         self.d.spawn(["weston", "--backend=x11-backend.so", "--xwayland", f"--socket={self.socket}",
                       "--idle-time=0", f"--log={self.log}", f"--width={w}", f"--height={h}"])
         self.x_display = wait_for(self._xwayland_display, 120, 0.2, "XWayland's display")
