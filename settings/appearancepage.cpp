@@ -93,6 +93,19 @@ AppearancePage::AppearancePage(const SettingsContext &context, QWidget *parent) 
     m_sampleTimer->setInterval(100);
     connect(m_sampleTimer, &QTimer::timeout, this, &AppearancePage::sampleColour);
     m_sampleTimer->start();
+    // Sampling ten times a second costs more than the clock itself; while the pointer and the
+    // screen under it stand still nothing is read.
+    m_sampleWatched = m_c.pixel.watch([this] {
+        m_sampleDue = true;
+        if (!m_sampleTimer->isActive())
+            m_sampleTimer->start();
+    });
+}
+
+AppearancePage::~AppearancePage()
+{
+    if (m_sampleWatched)
+        m_c.pixel.watch({});
 }
 
 void AppearancePage::buildFonts()
@@ -306,11 +319,17 @@ void AppearancePage::toggleAutostart()
 
 void AppearancePage::sampleColour()
 {
+    m_sampleDue = false;
     m_sample->setColour(bgrFromColour(m_c.pixel.underPointer()));
+    if (m_sampleWatched && !m_sampleDue)
+        m_sampleTimer->stop();
 }
 
 void AppearancePage::pickColour()
 {
+    // The pixel under the pointer now, even where the last sample missed a move: a pointer
+    // moved by a program rather than a device tells no one.
+    sampleColour();
     for (size_t i = 0; i < rows().size(); ++i) {
         if (!m_pickRadios[i] || !m_pickRadios[i]->isChecked())
             continue;

@@ -25,6 +25,7 @@ class AppearancePage : public QWidget {
     Q_OBJECT
 public:
     AppearancePage(const SettingsContext &context, QWidget *parent = nullptr);
+    ~AppearancePage() override;
 
     // Pieces of the window's load, run by SettingsWindow in its order.
     void loadAutostart();
@@ -74,6 +75,9 @@ private:
     QLineEdit *m_city = nullptr;
     QCheckBox *m_autostart = nullptr;
     QTimer *m_sampleTimer = nullptr;
+    // Where the screen tells of changes under the pointer, the sample timer runs only after one.
+    bool m_sampleWatched = false;
+    bool m_sampleDue = false;
 };
 
 } // namespace hv

@@ -177,6 +177,7 @@ private Q_SLOTS:
     void autostart_data();
     void autostart();
     void colourSampleAndPick();
+    void colourSampleWaitsForAChange();
     void openFromTheMenu();
     void escapeCloses_data();
     void escapeCloses();
@@ -746,6 +747,8 @@ void SettingsWindowTest::colourSampleAndPick()
     f.pixel.colour = QColor(0x33, 0x66, 0xCC);
     auto *sample = find<ColourSample>(w.get(), QStringLiteral("图片框1"));
     QTRY_COMPARE(sample->colour(), 0xCC6633);
+    // Where changes cannot be watched, the sample keeps polling.
+    QVERIFY(w->findChild<QTimer *>(QStringLiteral("时钟2"))->isActive());
 
     w->show();
     w->activateWindow();
@@ -765,6 +768,45 @@ void SettingsWindowTest::colourSampleAndPick()
     w->hide();
     QTest::keyClick(w.get(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(picker(w.get(), QStringLiteral("颜色选择器4")), 0xCC6633);
+}
+
+void SettingsWindowTest::colourSampleWaitsForAChange()
+{
+    Fixture f;
+    f.pixel.watchable = true;
+    f.pixel.colour = QColor(0x33, 0x66, 0xCC);
+    auto w = f.open();
+    auto *sample = find<ColourSample>(w.get(), QStringLiteral("图片框1"));
+    auto *timer = w->findChild<QTimer *>(QStringLiteral("时钟2"));
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 100);
+    // The first sample comes as when polling; with nothing changed after it, sampling stops.
+    QTRY_COMPARE(sample->colour(), 0xCC6633);
+    QTRY_VERIFY(!timer->isActive());
+    const int reads = f.pixel.reads;
+    QCoreApplication::processEvents();
+    QCOMPARE(f.pixel.reads, reads);
+
+    // Two changes before the next sample: one more read shows the last, then it rests again.
+    f.pixel.change(QColor(1, 2, 3));
+    QVERIFY(timer->isActive());
+    f.pixel.change(QColor(4, 5, 6));
+    QTRY_COMPARE(sample->colour(), 0x060504);
+    QTRY_VERIFY(!timer->isActive());
+    QCOMPARE(f.pixel.reads, reads + 1);
+
+    // A pointer moved without telling (a program's warp): the pick still takes what is under it.
+    f.pixel.colour = QColor(7, 8, 9);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    click(w.get(), QStringLiteral("单选框10"));
+    QTest::keyClick(w.get(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(picker(w.get(), QStringLiteral("颜色选择器4")), 0x090807);
+
+    // Closing the window stops the watching, so nothing calls into it afterwards.
+    w.reset();
+    QVERIFY(!f.pixel.watcher);
 }
 
 void SettingsWindowTest::openFromTheMenu()

@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 
@@ -51,6 +53,7 @@ struct QtScreenPixel::X11 {
 
     ~X11()
     {
+        notifier.reset();
         if (c)
             xcb_disconnect(c);
     }
@@ -108,73 +111,170 @@ struct QtScreenPixel::X11 {
         return xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, px, py, 1, 1, ~0u);
     }
 
-    // The questions for the next sample, sent at the end of this one. Their answers are waiting
-    // in the socket when the next sample comes, so a sample while the pointer stands still
-    // costs no wait for the server, and no extra wake-up.
-    struct Pending {
-        xcb_query_pointer_cookie_t where;
-        xcb_get_image_cookie_t guess;
-        std::chrono::steady_clock::time_point asked;
-    };
-    std::optional<Pending> pending;
-    // Older answers than this are read and dropped: the screen may have changed since.
-    static constexpr std::chrono::milliseconds freshFor{500};
-
-    Pending ask()
-    {
-        // The pixel where the pointer was goes out with the question where it is now.
-        return {xcb_query_pointer(c, root), image(x, y), std::chrono::steady_clock::now()};
-    }
-
     std::optional<QColor> underPointer()
     {
-        Pending q = pending ? *pending : ask();
-        if (pending && std::chrono::steady_clock::now() - q.asked > freshFor) {
-            free(xcb_query_pointer_reply(c, q.where, nullptr));
-            free(xcb_get_image_reply(c, q.guess, nullptr));
-            q = ask();
-        }
-        pending.reset();
-        xcb_query_pointer_reply_t *p = xcb_query_pointer_reply(c, q.where, nullptr);
-        xcb_get_image_reply_t *img = xcb_get_image_reply(c, q.guess, nullptr);
-        if (!p) {
-            free(img);
-            return std::nullopt;
-        }
-        if (p->root_x != x || p->root_y != y) {
+        // The pixel where the pointer was goes out with the question where it is now.
+        const xcb_query_pointer_cookie_t where = xcb_query_pointer(c, root);
+        const xcb_get_image_cookie_t guess = image(x, y);
+        xcb_query_pointer_reply_t *p = xcb_query_pointer_reply(c, where, nullptr);
+        xcb_get_image_reply_t *img = xcb_get_image_reply(c, guess, nullptr);
+        if (p && (p->root_x != x || p->root_y != y)) {
             x = p->root_x;
             y = p->root_y;
             free(img);
             img = xcb_get_image_reply(c, image(x, y), nullptr);
         }
+        const std::optional<QColor> seen = p ? colour(img) : std::nullopt;
         free(p);
-        const std::optional<QColor> seen = colour(img);
         free(img);
-        pending = ask();
-        xcb_flush(c);
+        if (notifier) {
+            told = false;
+            takeEvents();
+        }
         return seen;
+    }
+
+    // Watching: the pointer device's raw motion (XInput 2.2, sent to every client that asks,
+    // whatever window the pointer is over) and every drawing on the screen (DAMAGE on the root
+    // window, which reports its inferiors' drawing as rectangles). A pointer moved by a program
+    // rather than a device makes no raw motion: the next motion or drawing under it is seen.
+    xcb_damage_damage_t damage = 0;
+    uint8_t damageNotify = 0;
+    uint8_t xiOpcode = 0;
+    std::unique_ptr<QSocketNotifier> notifier; // set while watching
+    std::function<void()> changed;
+    bool told = false;
+
+    void selectRawMotion(bool on)
+    {
+        struct {
+            xcb_input_event_mask_t head;
+            uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0u};
+        xcb_input_xi_select_events(c, root, 1, &mask.head);
+    }
+
+    bool startWatching(std::function<void()> f)
+    {
+        if (!notifier) {
+            const xcb_query_extension_reply_t *d = xcb_get_extension_data(c, &xcb_damage_id);
+            const xcb_query_extension_reply_t *xi = xcb_get_extension_data(c, &xcb_input_id);
+            if (!d || !d->present || !xi || !xi->present)
+                return false;
+            xcb_damage_query_version_reply_t *dv = xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1),
+                                                                                  nullptr);
+            xcb_input_xi_query_version_reply_t *xv = xcb_input_xi_query_version_reply(
+                c, xcb_input_xi_query_version(c, 2, 2), nullptr);
+            const bool usable = dv && xv &&
+                                (xv->major_version > 2 || (xv->major_version == 2 && xv->minor_version >= 2));
+            free(dv);
+            free(xv);
+            if (!usable)
+                return false;
+            damageNotify = d->first_event + XCB_DAMAGE_NOTIFY;
+            xiOpcode = xi->major_opcode;
+            damage = xcb_generate_id(c);
+            xcb_damage_create(c, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            selectRawMotion(true);
+            xcb_flush(c);
+            notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { takeEvents(); });
+        }
+        changed = std::move(f);
+        told = false;
+        notifier->setEnabled(true);
+        return true;
+    }
+
+    void stopWatching()
+    {
+        if (!notifier)
+            return;
+        notifier.reset();
+        changed = nullptr;
+        xcb_damage_destroy(c, damage);
+        selectRawMotion(false);
+        xcb_flush(c);
+        while (xcb_generic_event_t *e = xcb_poll_for_event(c))
+            free(e);
+    }
+
+    bool concerns(const xcb_generic_event_t *e) const
+    {
+        const uint8_t type = e->response_type & 0x7f;
+        if (type == XCB_GE_GENERIC) {
+            const auto *g = reinterpret_cast<const xcb_ge_generic_event_t *>(e);
+            return g->extension == xiOpcode && g->event_type == XCB_INPUT_RAW_MOTION;
+        }
+        if (type == damageNotify) {
+            const xcb_rectangle_t &r = reinterpret_cast<const xcb_damage_notify_event_t *>(e)->area;
+            return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+        }
+        return false;
+    }
+
+    // Reads what has come; tells once of a change, then leaves the socket alone until the next
+    // sample, so a moving pointer wakes no one between samples.
+    void takeEvents()
+    {
+        bool hit = false;
+        while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {
+            hit = hit || concerns(e);
+            free(e);
+        }
+        // A broken connection reads as ready for ever; the next sample notices and gives up on it.
+        hit = hit || xcb_connection_has_error(c);
+        if (hit && !told && changed) {
+            told = true;
+            notifier->setEnabled(false);
+            changed();
+        } else if (!told) {
+            notifier->setEnabled(true);
+        }
     }
 };
 
-QtScreenPixel::QtScreenPixel() = default;
-QtScreenPixel::~QtScreenPixel() = default;
-
-QColor QtScreenPixel::underPointer()
+QtScreenPixel::X11 *QtScreenPixel::x11()
 {
     if (!m_triedX11) {
         m_triedX11 = true;
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             m_x11 = X11::open();
     }
-    if (m_x11) {
-        if (xcb_connection_has_error(m_x11->c))
-            m_x11.reset();
-        else if (const std::optional<QColor> c = m_x11->underPointer())
-            return *c;
-        else
-            return QColor(Qt::black);
+    if (m_x11 && xcb_connection_has_error(m_x11->c))
+        m_x11.reset();
+    return m_x11.get();
+}
+
+QtScreenPixel::QtScreenPixel() = default;
+QtScreenPixel::~QtScreenPixel() = default;
+
+QColor QtScreenPixel::underPointer()
+{
+    if (X11 *x = x11()) {
+        const std::optional<QColor> c = x->underPointer();
+        return c ? *c : QColor(Qt::black);
     }
+    // Lost the X server while watching: nothing tells of changes any more, so every read asks
+    // for the next.
+    if (m_watcher)
+        QMetaObject::invokeMethod(qApp, m_watcher, Qt::QueuedConnection);
     return grabbedByQt();
+}
+
+bool QtScreenPixel::watch(std::function<void()> mayHaveChanged)
+{
+    X11 *x = x11();
+    if (!mayHaveChanged) {
+        if (x)
+            x->stopWatching();
+        m_watcher = nullptr;
+        return true;
+    }
+    if (!x || !x->startWatching(mayHaveChanged))
+        return false;
+    m_watcher = std::move(mayHaveChanged);
+    return true;
 }
 
 } // namespace hv
