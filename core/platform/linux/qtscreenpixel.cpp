@@ -113,6 +113,9 @@ struct QtScreenPixel::X11 {
 
     std::optional<QColor> underPointer()
     {
+        // Drawing from now on is told again, wherever it was before.
+        if (notifier)
+            xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
         // The pixel where the pointer was goes out with the question where it is now.
         const xcb_query_pointer_cookie_t where = xcb_query_pointer(c, root);
         const xcb_get_image_cookie_t guess = image(x, y);
@@ -135,9 +138,11 @@ struct QtScreenPixel::X11 {
     }
 
     // Watching: the pointer device's raw motion (XInput 2.2, sent to every client that asks,
-    // whatever window the pointer is over) and every drawing on the screen (DAMAGE on the root
-    // window, which reports its inferiors' drawing as rectangles). A pointer moved by a program
-    // rather than a device makes no raw motion: the next motion or drawing under it is seen.
+    // whatever window the pointer is over) and drawing on the screen (DAMAGE on the root window,
+    // which reports its inferiors' drawing). Only drawing outside what is already damaged is
+    // reported, and each sample clears that, so a video beside the pointer tells once per
+    // sample, not once per frame. A pointer moved by a program rather than a device makes no
+    // raw motion: the next motion or drawing under it is seen.
     xcb_damage_damage_t damage = 0;
     uint8_t damageNotify = 0;
     uint8_t xiOpcode = 0;
@@ -174,7 +179,7 @@ struct QtScreenPixel::X11 {
             damageNotify = d->first_event + XCB_DAMAGE_NOTIFY;
             xiOpcode = xi->major_opcode;
             damage = xcb_generate_id(c);
-            xcb_damage_create(c, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            xcb_damage_create(c, damage, root, XCB_DAMAGE_REPORT_LEVEL_DELTA_RECTANGLES);
             selectRawMotion(true);
             xcb_flush(c);
             notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
