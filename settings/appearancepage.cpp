@@ -4,6 +4,7 @@
 #include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
 #include "core/platform/autostart.h"
+#include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
 #include "core/platform/programdir.h"
 #include "core/platform/screenpixel.h"
@@ -94,10 +95,16 @@ AppearancePage::AppearancePage(const SettingsContext &context, QWidget *parent) 
     connect(m_sampleTimer, &QTimer::timeout, this, &AppearancePage::sampleColour);
     m_sampleTimer->start();
     // Sampling ten times a second costs more than the clock itself; while the pointer and the
-    // screen under it stand still nothing is read.
+    // screen under it stand still nothing is read. A change after a rest is read at once, later
+    // ones with the timer's period.
     m_sampleWatched = m_c.pixel.watch([this] {
         m_sampleDue = true;
-        if (!m_sampleTimer->isActive())
+        if (m_sampleTimer->isActive())
+            return;
+        const qint64 since = m_c.clock.monotonicMs() - m_sampledAtMs;
+        if (since >= m_sampleTimer->interval())
+            sampleColour();
+        else
             m_sampleTimer->start();
     });
 }
@@ -320,6 +327,7 @@ void AppearancePage::toggleAutostart()
 void AppearancePage::sampleColour()
 {
     m_sampleDue = false;
+    m_sampledAtMs = m_c.clock.monotonicMs(); // before the read, which may tell of a change
     m_sample->setColour(bgrFromColour(m_c.pixel.underPointer()));
     if (m_sampleWatched && !m_sampleDue)
         m_sampleTimer->stop();

@@ -78,6 +78,7 @@ private:
     // Where the screen tells of changes under the pointer, the sample timer runs only after one.
     bool m_sampleWatched = false;
     bool m_sampleDue = false;
+    qint64 m_sampledAtMs = 0;
 };
 
 } // namespace hv

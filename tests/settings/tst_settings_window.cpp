@@ -787,13 +787,21 @@ void SettingsWindowTest::colourSampleWaitsForAChange()
     QCoreApplication::processEvents();
     QCOMPARE(f.pixel.reads, reads);
 
-    // Two changes before the next sample: one more read shows the last, then it rests again.
+    // Two changes within a period of the last sample: one more read, a period on, shows the
+    // last, then it rests again.
     f.pixel.change(QColor(1, 2, 3));
     QVERIFY(timer->isActive());
     f.pixel.change(QColor(4, 5, 6));
     QTRY_COMPARE(sample->colour(), 0x060504);
     QTRY_VERIFY(!timer->isActive());
     QCOMPARE(f.pixel.reads, reads + 1);
+
+    // A change after a rest is read at once.
+    f.clock.advanceSecs(1);
+    f.pixel.change(QColor(10, 11, 12));
+    QCOMPARE(sample->colour(), 0x0C0B0A);
+    QCOMPARE(f.pixel.reads, reads + 2);
+    QVERIFY(!timer->isActive());
 
     // A pointer moved without telling (a program's warp): the pick still takes what is under it.
     f.pixel.colour = QColor(7, 8, 9);

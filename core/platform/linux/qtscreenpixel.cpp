@@ -261,9 +261,15 @@ QColor QtScreenPixel::underPointer()
         return c ? *c : QColor(Qt::black);
     }
     // Lost the X server while watching: nothing tells of changes any more, so every read asks
-    // for the next.
+    // for the next, of whoever watches when that call comes.
     if (m_watcher)
-        QMetaObject::invokeMethod(qApp, m_watcher, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [this] {
+                if (m_watcher)
+                    m_watcher();
+            },
+            Qt::QueuedConnection);
     return grabbedByQt();
 }
 
