@@ -131,6 +131,15 @@ int picker(QWidget *w, const QString &name)
 {
     return find<ColourPicker>(w, name)->colour();
 }
+// Ctrl+Enter with the time row's pick button chosen, the window shown and active.
+void pickIntoTheTimeRow(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    click(w, QStringLiteral("单选框10"));
+    QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+}
 
 QStringList changedKeys(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
 {
@@ -750,11 +759,7 @@ void SettingsWindowTest::colourSampleAndPick()
     // Where changes cannot be watched, the sample keeps polling.
     QVERIFY(w->findChild<QTimer *>(QStringLiteral("时钟2"))->isActive());
 
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    click(w.get(), QStringLiteral("单选框10"));
-    QTest::keyClick(w.get(), Qt::Key_Return, Qt::ControlModifier);
+    pickIntoTheTimeRow(w.get());
     QCOMPARE(picker(w.get(), QStringLiteral("颜色选择器4")), 0xCC6633);
     QCOMPARE(find<QLabel>(w.get(), QStringLiteral("标签18"))->palette().color(QPalette::WindowText), f.pixel.colour);
     QCOMPARE(picker(w.get(), QStringLiteral("颜色选择器1")), 57472);
@@ -805,11 +810,7 @@ void SettingsWindowTest::colourSampleWaitsForAChange()
 
     // A pointer moved without telling (a program's warp): the pick still takes what is under it.
     f.pixel.colour = QColor(7, 8, 9);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    click(w.get(), QStringLiteral("单选框10"));
-    QTest::keyClick(w.get(), Qt::Key_Return, Qt::ControlModifier);
+    pickIntoTheTimeRow(w.get());
     QCOMPARE(picker(w.get(), QStringLiteral("颜色选择器4")), 0x090807);
 
     // Closing the window stops the watching, so nothing calls into it afterwards.
