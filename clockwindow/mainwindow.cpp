@@ -206,6 +206,21 @@ void MainWindow::refreshClockFace()
 
 void MainWindow::showTrayIcon()
 {
+    // Making the tray icon can wait on the session bus, so the face is drawn first. A window
+    // that is not shown gets its icon at once, one that is never painted (off every screen) a
+    // second later.
+    m_trayDue = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            putTrayIcon();
+    });
+    QTimer::singleShot(1000, this, &MainWindow::putTrayIcon);
+}
+
+void MainWindow::putTrayIcon()
+{
+    if (!std::exchange(m_trayDue, false))
+        return;
     // The application's icon is this one already drawn; draw it only where there is none.
     const QIcon shared = QGuiApplication::windowIcon();
     m_tray.show(shared.isNull() ? trayIcon(false) : shared, QStringLiteral("语音报时"));
@@ -213,6 +228,7 @@ void MainWindow::showTrayIcon()
 
 void MainWindow::exitProgram()
 {
+    m_trayDue = false;
     m_tray.remove();
     QCoreApplication::exit(0);
 }
@@ -493,6 +509,8 @@ void MainWindow::paintEvent(QPaintEvent *event)
     }
     if (std::exchange(m_shapeAfterPaint, false))
         QTimer::singleShot(0, this, [this] { applyShapeMask(); });
+    if (m_trayDue)
+        QTimer::singleShot(0, this, &MainWindow::putTrayIcon);
     if (std::exchange(m_shapeAfterExpose, false)) {
         // A window manager copies the input region to its frame only when told of a change, not
         // when it takes the window on; the first paint comes after it has.

@@ -147,6 +147,7 @@ private:
     void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
     void syncRealPosition();
+    void putTrayIcon();
 
     const ConfigFile &m_config;
     const Clock &m_clock;
@@ -166,6 +167,7 @@ private:
     WId m_shapedWinId = 0;
     bool m_shapeAfterExpose = false;
     bool m_shapeAfterPaint = false;
+    bool m_trayDue = false;
 
     // What the colour key leaves visible, kept with what it was made from, so a tick renders
     // again only the elements that changed (mostly the time) rather than the whole face.

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(r.el(Element::Weather)->isHidden());
         QVERIFY(r.w->menuAction(MenuItem::AlwaysOnTop)->isChecked());
         QVERIFY(!r.w->menuAction(MenuItem::ClickThrough)->isChecked());
-        QVERIFY(r.tray.shown);
+        QTRY_VERIFY(r.tray.shown);
         QCOMPARE(r.tray.tip, QStringLiteral("语音报时"));
         QCOMPARE(r.tray.iconSize, QSize(128, 128));
         QCOMPARE(r.el(Element::Date)->objectName(), QStringLiteral("日期标签"));
@@ -97,6 +97,35 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(r.el(Element::Time)->font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
         QCOMPARE(QFontInfo(r.el(Element::Lunar)->font()).family(), QStringLiteral("AR PL UMing CN"));
         QCOMPARE(r.el(Element::Date)->accessibleDescription(), QStringLiteral("日期标签"));
+    }
+
+    // Making the tray icon may wait on the session bus; it must not hold back the first face,
+    // and must come whether or not the window is shown.
+    void trayIconAfterTheFace()
+    {
+        {
+            Rig r(path());
+            runStartup(*r.w, r.config, r.lock, r.dialogs);
+            QVERIFY(!r.tray.shown);
+            QTRY_VERIFY(r.tray.shown);
+        }
+        Rig r(path());
+        runStartup(*r.w, r.config, r.lock, r.dialogs);
+        struct FirstPaint : QObject {
+            const FakeTrayIcon &tray;
+            std::optional<bool> trayShown;
+            explicit FirstPaint(const FakeTrayIcon &t) : tray(t) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint && !trayShown)
+                    trayShown = tray.shown;
+                return false;
+            }
+        } firstPaint(r.tray);
+        r.w->installEventFilter(&firstPaint);
+        r.w->show();
+        QTRY_VERIFY(r.tray.shown);
+        QCOMPARE(firstPaint.trayShown, std::optional(false));
     }
 
     void colourKeyBeforeShow()

@@ -5,8 +5,13 @@
 
 namespace hv {
 
-QtTrayIcon::QtTrayIcon() : m_icon(new QSystemTrayIcon(this))
+QtTrayIcon::QtTrayIcon() = default;
+
+QtTrayIcon::~QtTrayIcon() = default;
+
+void QtTrayIcon::create()
 {
+    m_icon = new QSystemTrayIcon(this);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         int code = 0;
         switch (r) {
@@ -28,12 +33,15 @@ QtTrayIcon::QtTrayIcon() : m_icon(new QSystemTrayIcon(this))
         if (code && onEvent)
             onEvent(code);
     });
+    m_icon->setContextMenu(m_menu);
 }
-
-QtTrayIcon::~QtTrayIcon() = default;
 
 void QtTrayIcon::show(const QIcon &icon, const QString &tip)
 {
+    // Made here, not with this object: Qt asks the session bus whether a StatusNotifier host is
+    // there when its icon is made, and waits for the answer.
+    if (!m_icon)
+        create();
     m_icon->setIcon(icon);
     m_icon->setToolTip(tip);
     m_icon->show();
@@ -41,13 +49,15 @@ void QtTrayIcon::show(const QIcon &icon, const QString &tip)
 
 void QtTrayIcon::remove()
 {
-    m_icon->hide();
+    if (m_icon)
+        m_icon->hide();
 }
 
 void QtTrayIcon::setMenu(QMenu *menu)
 {
     m_menu = menu;
-    m_icon->setContextMenu(menu);
+    if (m_icon)
+        m_icon->setContextMenu(menu);
 }
 
 } // namespace hv

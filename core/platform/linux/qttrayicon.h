@@ -19,7 +19,9 @@ public:
     void setMenu(QMenu *menu) override;
 
 private:
-    QSystemTrayIcon *m_icon;
+    void create();
+
+    QSystemTrayIcon *m_icon = nullptr; // made by the first show
     QPointer<QMenu> m_menu;
 };
 
