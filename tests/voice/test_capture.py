@@ -48,14 +48,19 @@ class Capture(unittest.TestCase):
             envs = {n: sc.clip_envelope(clip(n), tmp) for n in set(sentence) | {29}}
             whole = [x for n in sentence for x in envs[n]]
             start, score = sc.find(rec, whole)
-            self.assertGreater(score, 0.9, "the sentence is heard as played")
-            # Each clip follows the one before without a gap.
-            at = start
+            # Where each clip was heard, against where it belongs after the one before: a failure
+            # tells which clip went missing or late.
+            heard, at = [], start
             for n in sentence:
-                onset, score = sc.find(rec, envs[n], at - 60, at + 60)
-                self.assertGreater(score, 0.85, f"clip {n}")
-                self.assertLessEqual(abs(onset - at), 30, f"clip {n} at {onset} ms, expected {at} ms")
+                onset, clip_score = sc.find(rec, envs[n], at - 60, at + 60)
+                heard.append((n, at, onset, clip_score))
                 at += len(envs[n]) * 10
+            seen = "; ".join(f"clip {n} expected at {want} ms, best at {got} ms ({s:.2f})" for n, want, got, s in heard)
+            self.assertGreater(score, 0.9, f"the sentence is heard as played, from {start} ms: {seen}")
+            # Each clip follows the one before without a gap.
+            for n, want, got, clip_score in heard:
+                self.assertGreater(clip_score, 0.85, f"clip {n}: {seen}")
+                self.assertLessEqual(abs(got - want), 30, f"clip {n} at {got} ms, expected {want} ms")
             # The full-hour clip starts when asked: within two mixing buffers (93 ms each) of where
             # the end of the sentence, heard in this same recording, puts it. (Not its start: opening
             # the device on a busy machine delays the first sound alone.)
