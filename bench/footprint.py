@@ -26,8 +26,9 @@ def main():
     with Desktop(os.path.join(build, "horavox")) as d:
         prog = d.program_dir()
         rows = {}
-        clock, t_clock = first_window(d, [os.path.join(prog, "horavox")], "^语音报时$")
-        mini, t_mini = first_window(d, [os.path.join(build, "minimalclock")], "^minimalclock$")
+        mapwatch = os.path.join(build, "mapwatch")
+        clock, t_clock = first_window(d, [os.path.join(prog, "horavox")], "^语音报时$", mapwatch=mapwatch)
+        mini, t_mini = first_window(d, [os.path.join(build, "minimalclock")], "^minimalclock$", mapwatch=mapwatch)
         time.sleep(3)
         for name, proc, t in (("horavox", clock, t_clock), ("minimalclock", mini, t_mini)):
             rss, uss = mem(proc.pid)

@@ -44,7 +44,24 @@ def switches(pid):
     return total
 
 
-def first_window(d, argv, title, env=None):
+def first_window(d, argv, title, env=None, mapwatch=None):
+    """Starts a program; returns it and the ms until its window, titled by the anchored regex
+    `title` ("^name$"), was viewable. With `mapwatch` (built in the build folder) the moment comes
+    from the X server's own map events; without it xdotool looks every few ms, each look a
+    process start beside the one being timed."""
+    if mapwatch:
+        watch = subprocess.Popen([mapwatch, title.removeprefix("^").removesuffix("$")], env=d.env,
+                                 stdout=subprocess.PIPE, text=True)
+        if watch.stdout.readline().strip() != "ready":
+            raise SystemExit("mapwatch did not start")
+        t0 = time.monotonic_ns()
+        proc = d.spawn(argv, env=env)
+        try:
+            out, _ = watch.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            watch.kill()
+            raise SystemExit(f"{title}: no window")
+        return proc, (int(out) - t0) / 1e6
     t0 = time.monotonic()
     proc = d.spawn(argv, env=env)
     while not d.windows(title):

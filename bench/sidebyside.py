@@ -8,8 +8,9 @@ against:
 - shown second: when each window receives the drawing of a new second, seen from outside
   (XDamage events, stamped by the X server) against the wall-clock second; median / p95 / max
   on a quiet machine, and the median under `stress-ng --cpu 2` (ratio to xclock's)
-- first window (ms), RSS / USS (MiB), CPU s and wake-ups per idle minute (ratios to the bare
-  Qt clock), medians over the idle windows
+- first window (ms until the X server reports the window viewable, median of five starts),
+  RSS / USS (MiB), CPU s and wake-ups per idle minute (ratios to the bare Qt clock), medians
+  over the idle windows
 - CPU and wake-ups with the colour key on and with the settings window open (ratios to
   horavox's plain figure)
 - the full-hour clip: horavox started under faketime a few seconds before 12:59:59 as the first
@@ -18,7 +19,7 @@ against:
 
 usage: bench/sidebyside.py [BUILD_DIR] [--horavox PATH] [--quick] [--windows N] [--seconds S]
                            [--onsets N] [--no-sound]
-BUILD_DIR holds minimalclock and damagewatch (default build/); --horavox measures another
+BUILD_DIR holds minimalclock, damagewatch and mapwatch (default build/); --horavox measures another
 binary (an older build, say) with the same yardsticks.
 """
 import argparse
@@ -203,11 +204,12 @@ def main():
                  "xclock": (xclock, "^xclock$")}
 
         # First window, one program at a time on an otherwise idle desktop.
+        mapwatch = os.path.join(build, "mapwatch")
         firsts = {n: [] for n in progs}
-        for _ in range(1 if args.quick else 3):
+        for _ in range(1 if args.quick else 5):
             for n, (argv, title) in progs.items():
                 time.sleep(1)
-                p, ms = first_window(d, argv, title)
+                p, ms = first_window(d, argv, title, mapwatch=mapwatch)
                 firsts[n].append(ms)
                 stop(p)
         fw = {n: statistics.median(v) for n, v in firsts.items()}
