@@ -50,6 +50,9 @@ MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &t
     // With an alpha channel the colour key's background is also see-through where a compositor
     // shows the whole window and ignores its shape (XWayland under some Wayland compositors).
     setAttribute(Qt::WA_TranslucentBackground);
+    // Made with the stored stacking: Qt makes a platform window again when it is shown if its
+    // stacking changed after it was made, and that holds back the first face.
+    setWindowFlag(Qt::WindowStaysOnTopHint, config.exists() && config.value(key::AlwaysOnTop));
     createWinId(); // the platform window carries the input and stacking flags
 
     for (Element e : allElements) {
@@ -339,7 +342,9 @@ void MainWindow::renderModes(const LayeredState &s)
         label->setDrawnByWindow(s.kind == LayeredState::Kind::ColourKey);
     update();
     setWindowOpacity(s.kind == LayeredState::Kind::Alpha ? qBound(0, s.alpha, 255) / 255.0 : 1.0);
-    if (QWindow *w = windowHandle(); w && w->flags().testFlag(Qt::WindowStaysOnTopHint) != s.alwaysOnTop)
+    // Until the first show the window keeps the stacking it was made with (see the constructor);
+    // showing renders the modes again.
+    if (QWindow *w = windowHandle(); w && m_shownOnce && w->flags().testFlag(Qt::WindowStaysOnTopHint) != s.alwaysOnTop)
         w->setFlag(Qt::WindowStaysOnTopHint, s.alwaysOnTop);
     applyShapeMask();
 }
@@ -525,6 +530,7 @@ void MainWindow::showEvent(QShowEvent *)
 {
     // Showing re-applies the widget's own window flags after this event; put the modes' flags
     // back once the window is on screen.
+    m_shownOnce = true;
     QTimer::singleShot(0, this, [this] { renderModes(m_modes.state()); });
     m_shapeAfterExpose = true;
 }

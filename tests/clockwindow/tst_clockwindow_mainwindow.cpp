@@ -128,6 +128,37 @@ private Q_SLOTS:
         QCOMPARE(firstPaint.trayShown, std::optional(false));
     }
 
+    // On X11 Qt makes a platform window again when it is shown if its stacking changed after it
+    // was made, which holds back the first face: the clock's is made with the stored stacking.
+    void madeWithTheStoredStacking_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("onTop");
+        QTest::newRow("on top") << QStringLiteral("开") << true;
+        QTest::newRow("not on top") << QStringLiteral("关") << false;
+    }
+
+    void madeWithTheStoredStacking()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, onTop);
+        QVERIFY(ConfigFile(path()).write(key::AlwaysOnTop, stored));
+        Rig r(path());
+        QWindow *made = r.w->windowHandle();
+        QVERIFY(made);
+        QCOMPARE(made->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        QCOMPARE(runStartup(*r.w, r.config, r.lock, r.dialogs), StartupOutcome::Running);
+        QCOMPARE(r.w->windowHandle(), made);
+        QCOMPARE(made->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        QCOMPARE(r.w->menuAction(MenuItem::AlwaysOnTop)->isChecked(), onTop);
+        r.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+        QCOMPARE(made->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        // Once shown, the toggle reaches the window at once.
+        r.w->menuAction(MenuItem::AlwaysOnTop)->trigger();
+        QCOMPARE(made->flags().testFlag(Qt::WindowStaysOnTopHint), !onTop);
+    }
+
     void colourKeyBeforeShow()
     {
         // Start-up applies the colour key before the window is first shown.
