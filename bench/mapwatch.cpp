@@ -86,6 +86,7 @@ int main(int argc, char **argv)
     while (xcb_generic_event_t *e = xcb_wait_for_event(c)) {
         const int64_t at = monotonicNs();
         const uint8_t type = e->response_type & 0x7f;
+        bool look = type == XCB_MAP_NOTIFY;
         if (type == XCB_CREATE_NOTIFY) {
             const auto *n = reinterpret_cast<xcb_create_notify_event_t *>(e);
             if (n->parent == root) {
@@ -94,12 +95,10 @@ int main(int argc, char **argv)
                 const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
                 xcb_change_window_attributes(c, n->window, XCB_CW_EVENT_MASK, &mask);
                 made.push_back(n->window);
-                if (viewable()) {
-                    std::printf("%lld\n", static_cast<long long>(at));
-                    return 0;
-                }
+                look = true;
             }
-        } else if (type == XCB_MAP_NOTIFY && viewable()) {
+        }
+        if (look && viewable()) {
             std::printf("%lld\n", static_cast<long long>(at));
             return 0;
         }

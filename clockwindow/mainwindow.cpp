@@ -342,9 +342,9 @@ void MainWindow::renderModes(const LayeredState &s)
         label->setDrawnByWindow(s.kind == LayeredState::Kind::ColourKey);
     update();
     setWindowOpacity(s.kind == LayeredState::Kind::Alpha ? qBound(0, s.alpha, 255) / 255.0 : 1.0);
-    // Until the first show the window keeps the stacking it was made with (see the constructor);
-    // showing renders the modes again.
-    if (QWindow *w = windowHandle(); w && m_shownOnce && w->flags().testFlag(Qt::WindowStaysOnTopHint) != s.alwaysOnTop)
+    // A hidden window keeps its stacking (the constructor's, before the first show); showing
+    // renders the modes again.
+    if (QWindow *w = windowHandle(); w && isVisible() && w->flags().testFlag(Qt::WindowStaysOnTopHint) != s.alwaysOnTop)
         w->setFlag(Qt::WindowStaysOnTopHint, s.alwaysOnTop);
     applyShapeMask();
 }
@@ -530,7 +530,6 @@ void MainWindow::showEvent(QShowEvent *)
 {
     // Showing re-applies the widget's own window flags after this event; put the modes' flags
     // back once the window is on screen.
-    m_shownOnce = true;
     QTimer::singleShot(0, this, [this] { renderModes(m_modes.state()); });
     m_shapeAfterExpose = true;
 }

@@ -168,7 +168,6 @@ private:
     bool m_shapeAfterExpose = false;
     bool m_shapeAfterPaint = false;
     bool m_trayDue = false;
-    bool m_shownOnce = false;
 
     // What the colour key leaves visible, kept with what it was made from, so a tick renders
     // again only the elements that changed (mostly the time) rather than the whole face.
