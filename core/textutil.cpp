@@ -1,7 +1,7 @@
 #include "core/textutil.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "core/gb18030.h"
+
 #include <cmath>
 #include <limits>
 
@@ -109,17 +109,6 @@ bool isAscii(QStringView text)
     return true;
 }
 
-// One converter per thread: opening one costs far more than a short conversion.
-QStringEncoder &encoder()
-{
-    thread_local QStringEncoder enc("GB18030", QStringConverter::Flag::Stateless);
-    return enc;
-}
-QStringDecoder &decoder()
-{
-    thread_local QStringDecoder dec("GB18030", QStringConverter::Flag::Stateless);
-    return dec;
-}
 } // namespace
 
 int gbkCharBytes(const char *p, qsizetype available)
@@ -142,15 +131,18 @@ QByteArray toGbk(QStringView text)
         return text.toLatin1();
     QByteArray out;
     out.reserve(text.size() * 2);
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype euro = text.indexOf(QChar(Euro), start);
-        out += QByteArray(encoder().encode(text.mid(start, (euro < 0 ? text.size() : euro) - start)));
-        if (euro < 0)
-            return out;
-        out += EuroByte;
-        start = euro + 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            out.append(char(c));
+        else if (c == Euro)
+            out.append(EuroByte);
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            gb18030::append(out, QChar::surrogateToUcs4(c, text[++i].unicode()));
+        else
+            gb18030::append(out, c);
     }
+    return out;
 }
 
 QString fromGbk(QByteArrayView bytes)
@@ -162,24 +154,27 @@ QString fromGbk(QByteArrayView bytes)
         ++i;
     if (i == n)
         return QString::fromLatin1(p, n);
-    // A 0x80 where a character starts is the euro sign; inside a two-byte character it is a
-    // trail byte like any other.
     QString out = QString::fromLatin1(p, i);
-    qsizetype start = i;
+    out.reserve(n);
     while (i < n) {
         const int len = gbkCharBytes(p + i, n - i);
-        // A byte that starts no character is U+FFFD here, never dropped (a lead byte at the end of
-        // a line would otherwise vanish) nor allowed to swallow the byte after it.
-        const bool invalid = len == 1 && uchar(p[i]) >= 0x81;
-        if (p[i] == EuroByte || invalid) {
-            out += QString(decoder().decode(bytes.sliced(start, i - start)));
-            out += invalid ? QChar(QChar::ReplacementCharacter) : QChar(Euro);
-            start = ++i;
-            continue;
-        }
+        const auto b = uchar(p[i]);
+        // A 0x80 where a character starts is the euro sign; inside a two-byte character it is a
+        // trail byte like any other. A byte that starts no character is U+FFFD, never dropped (a
+        // lead byte at the end of a line would otherwise vanish) nor allowed to swallow the byte
+        // after it.
+        if (b < 0x80)
+            out += QChar(b);
+        else if (b == uchar(EuroByte))
+            out += QChar(Euro);
+        else if (len == 1)
+            out += QChar(QChar::ReplacementCharacter);
+        else if (const char32_t u = gb18030::decode(p + i, len); u > 0xFFFF)
+            out += QChar::fromUcs4(u);
+        else
+            out += QChar(char16_t(u));
         i += len;
     }
-    out += QString(decoder().decode(bytes.sliced(start, n - start)));
     return out;
 }
 
