@@ -66,7 +66,12 @@ static int runClock(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("horavox"));
     app.setDesktopFileName(appId());
-    app.setWindowIcon(trayIcon(settingsLocation().installedCopy)); // every window and message box
+    // The icon of every window and message box; drawn once the clock is up, or before a message
+    // that comes first: drawing it before the clock's first window held that back.
+    const auto setAppIcon = [&app] {
+        if (app.windowIcon().isNull())
+            app.setWindowIcon(trayIcon(settingsLocation().installedCopy));
+    };
     prepareSettingsDir();
     app.setQuitOnLastWindowClosed(false); // the clock may run with no window shown
     QTranslator qtText;
@@ -76,7 +81,7 @@ static int runClock(int argc, char **argv)
     CaretRest caretRest;
 
     SystemClock clock;
-    QtDialogs dialogs;
+    QtDialogs dialogs(setAppIcon);
     LockFileInstance lock;
     QtTrayIcon tray;
     ConfigFile config;
@@ -158,6 +163,7 @@ static int runClock(int argc, char **argv)
         window.show();
         break;
     }
+    setAppIcon();
     return app.exec();
 }
 

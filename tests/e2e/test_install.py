@@ -2,6 +2,7 @@
 configuration folder, a copy beside an existing install.ini uses that file; the options."""
 import filecmp
 import os
+import re
 import subprocess
 import sys
 import time
@@ -39,6 +40,11 @@ class InstallTest(unittest.TestCase):
     def start(self, d, exe, **kw):
         return d.spawn([exe], env=self.user.env(d.env), **self.user.popen_args(), **kw)
 
+    @staticmethod
+    def icon_sizes(d, win):
+        """The sizes of the window's icon; Qt's own stand-in is 48 x 48 alone."""
+        return re.findall(r"Icon \((\d+ x \d+)\)", d.run(["xprop", "-id", win, "_NET_WM_ICON"], check=False))
+
     def test_installed_copy_asks_writes_under_config_and_keeps_a_toggle(self):
         exe = self.install_read_only()
         ini = os.path.join(self.user.config, "horavox", "install.ini")
@@ -52,7 +58,10 @@ class InstallTest(unittest.TestCase):
             self.assertIn("Settings file: " + ini, out.stdout)
 
             first = self.start(d, exe)
-            d.key(d.wait_window(BOX), "y")  # "是": create the file
+            box = d.wait_window(BOX)
+            # The question comes before the clock; it carries the icon all the same.
+            self.assertIn("128 x 128", self.icon_sizes(d, box))
+            d.key(box, "y")  # "是": create the file
             time.sleep(0.5)
             d.key(d.wait_window(BOX), "Return")  # "创建成功" acknowledged
             self.assertEqual(exited(first), 0)
@@ -63,8 +72,8 @@ class InstallTest(unittest.TestCase):
 
             clock = self.start(d, exe)
             win = d.wait_window(CLOCK)
-            # The icon the windows carry, drawn or from the theme.
-            self.assertIn("_NET_WM_ICON(CARDINAL)", d.run(["xprop", "-id", win, "_NET_WM_ICON"], check=False)[:200])
+            # The icon the windows carry, drawn or from the theme; it follows the window's map.
+            wait_for(lambda: "128 x 128" in self.icon_sizes(d, win), what="the clock window's icon")
             wait_for(lambda: self.on_top(d, win), what="the clock on top, as the defaults say")
             # Tray menu: 设置, 隐藏, 置顶显示.
             time.sleep(1.0)

@@ -117,8 +117,9 @@ class DebTest(unittest.TestCase):
                     self.assertEqual(a.read(), b.read())
                 clock = d.spawn(["/usr/bin/horavox"], env=env, **user.popen_args())
                 win = d.wait_window(CLOCK)
-                icon = d.run(["xprop", "-id", win, "_NET_WM_ICON"], check=False)
-                self.assertIn("_NET_WM_ICON(CARDINAL)", icon[:200])
+                # The icon follows the window's map.
+                wait_for(lambda: "_NET_WM_ICON(CARDINAL)" in d.run(["xprop", "-id", win, "_NET_WM_ICON"],
+                                                                   check=False)[:200], what="the clock window's icon")
                 time.sleep(1.0)
                 self.assertIsNone(clock.poll())
         finally:

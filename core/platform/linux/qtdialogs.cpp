@@ -8,6 +8,8 @@ namespace hv {
 
 Dialogs::Answer QtDialogs::message(const QString &text, Buttons buttons, Icon icon)
 {
+    if (m_beforeShowing)
+        m_beforeShowing();
     QMessageBox box(icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon, caption(), text,
                     buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
     box.setObjectName(QStringLiteral("信息框"));
@@ -30,6 +32,8 @@ QString qtFileFilter(const QString &pipeFilter)
 
 QString QtDialogs::openFile(const QString &filter)
 {
+    if (m_beforeShowing)
+        m_beforeShowing();
     return QFileDialog::getOpenFileName(nullptr, QString(), QString(), qtFileFilter(filter));
 }
 
