@@ -43,10 +43,9 @@ void appendFourBytes(QByteArray &out, quint32 index)
 
 char32_t decode(const char *p, int bytes)
 {
-    const auto b = [p](int i) { return quint32(uchar(p[i])); };
     if (bytes == 2)
-        return twoByte[(b(0) - 0x81) * trailsPerLead + b(1) - 0x40 - (b(1) > 0x7F)];
-    const quint32 index = (((b(0) - 0x81) * 10 + b(1) - 0x30) * 126 + b(2) - 0x81) * 10 + b(3) - 0x30;
+        return twoByte[twoByteIndex(uchar(p[0]), uchar(p[1]))];
+    const quint32 index = fourByteIndex(p);
     if (index >= firstPlaneIndex)
         return index - firstPlaneIndex <= 0xFFFFF ? char32_t(0x10000 + index - firstPlaneIndex) : replacement;
     if (index > lastBmpIndex)

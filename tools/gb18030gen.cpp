@@ -3,6 +3,8 @@
 // converter, which cost a megabyte of memory and a millisecond of every start.
 //
 // usage: horavox-gb18030gen > core/gb18030table.h && clang-format -i core/gb18030table.h
+#include "core/gb18030.h"
+
 #include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -22,12 +24,6 @@ QByteArray encode(char16_t u)
 {
     QStringEncoder enc("GB18030", QStringConverter::Flag::Stateless);
     return enc.encode(QStringView(&u, 1));
-}
-
-int fourByteIndex(const QByteArray &b)
-{
-    return (((uchar(b[0]) - 0x81) * 10 + (uchar(b[1]) - 0x30)) * 126 + (uchar(b[2]) - 0x81)) * 10 +
-           (uchar(b[3]) - 0x30);
 }
 
 [[noreturn]] void fail(const char *what, unsigned value)
@@ -70,11 +66,10 @@ int main()
             continue;
         const QByteArray b = encode(char16_t(u));
         if (b.size() == 2) {
-            const int i = (uchar(b[0]) - 0x81) * 190 + uchar(b[1]) - 0x40 - (uchar(b[1]) > 0x7F);
-            if (decodedBy[u] != i)
+            if (decodedBy[u] != hv::gb18030::twoByteIndex(uchar(b[0]), uchar(b[1])))
                 fail("a two-byte form that is not the first sequence read as it", u);
         } else if (b.size() == 4) {
-            const int index = fourByteIndex(b);
+            const int index = int(hv::gb18030::fourByteIndex(b.constData()));
             if (decode(b) != QString(QChar(u)))
                 fail("a four-byte sequence that does not read back", u);
             if (!runs.isEmpty() && runs.last().first + runs.last().count == u &&
