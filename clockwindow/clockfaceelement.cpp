@@ -67,7 +67,7 @@ void ClockFaceElement::setText(const QString &text, Redraw when)
     const QRect changed = isVisible() ? changedArea(m_text, text) : QRect();
     m_text = text;
     if (!changed.isEmpty()) {
-        if (when == Redraw::AtOnce && !m_drawnByWindow)
+        if (when == Redraw::AtOnce)
             repaint(changed);
         else
             update(changed);

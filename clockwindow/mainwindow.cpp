@@ -63,6 +63,11 @@ MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &t
     buildMenu();
 
     m_waker->woken = [this] { tick(); };
+    // A compositor that starts or stops changes what the colour key must cut from the outline.
+    onCompositorChange(this, [this] {
+        if (m_modes.state().kind == LayeredState::Kind::ColourKey)
+            applyShapeMask();
+    });
 
     auto *clicks = new TrayClicks(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
     connect(clicks, &TrayClicks::singleClick, this, &MainWindow::toggleShown);
@@ -182,6 +187,7 @@ void MainWindow::tick()
     }
     const DateTimeParts p = partsOf(now);
     ClockFaceElement *time = element(Element::Time);
+    updateColourKeyMask();
     // The new second goes to the screen before anything else this tick does.
     time->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second),
                   ClockFaceElement::Redraw::AtOnce);
@@ -189,8 +195,7 @@ void MainWindow::tick()
     refreshClockFace();
     if (m_hooks.everySecond)
         m_hooks.everySecond(now);
-    if (m_modes.state().kind == LayeredState::Kind::ColourKey)
-        updateColourKeyMask();
+    updateColourKeyMask(); // for what the refresh above changed
     Q_EMIT ticked();
 }
 
@@ -393,13 +398,19 @@ WindowShape MainWindow::wantedShape()
             poly << QPoint(p.x, p.y);
         region = QRegion(poly);
     }
+    WindowShape shape;
     if (m_modes.state().kind == LayeredState::Kind::ColourKey && w > 0 && h > 0) {
         const QRegion visible = colourKeyRegion();
-        region = region.isEmpty() ? visible : region.intersected(visible);
-        if (region.isEmpty())
-            region = QRegion(0, 0, 1, 1); // an empty mask would mean "no mask" and show everything
+        const QRegion kept = region.isEmpty() ? visible : region.intersected(visible);
+        if (compositorBlendsAlpha()) {
+            // The face is painted see-through where the key colour is, so the outline stays
+            // still; cutting it anew each second would make the server expose every pixel a new
+            // digit adds, and the clock wake again to send them. Only clicks follow the key.
+            shape.input = kept;
+        } else {
+            region = kept.isEmpty() ? QRegion(0, 0, 1, 1) : kept; // an empty mask would show everything
+        }
     }
-    WindowShape shape;
     if (!region.isEmpty())
         shape.outline = region;
     if (m_modes.state().clickThrough)
@@ -512,8 +523,7 @@ void MainWindow::paintEvent(QPaintEvent *event)
         if (!m_picture.isNull())
             p.drawPixmap(0, 0, m_picture); // at the top-left corner, natural size
     }
-    if (std::exchange(m_shapeAfterPaint, false))
-        QTimer::singleShot(0, this, [this] { applyShapeMask(); });
+    m_shapeDue |= std::exchange(m_shapeAfterPaint, false);
     if (m_trayDue)
         QTimer::singleShot(0, this, &MainWindow::putTrayIcon);
     if (std::exchange(m_shapeAfterExpose, false)) {
@@ -524,6 +534,15 @@ void MainWindow::paintEvent(QPaintEvent *event)
             applyShapeMask();
         });
     }
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The paint has been flushed by now, so a smaller outline cannot clip the new face.
+    if (event->type() == QEvent::UpdateRequest && std::exchange(m_shapeDue, false))
+        applyShapeMask();
+    return handled;
 }
 
 void MainWindow::showEvent(QShowEvent *)

@@ -125,6 +125,7 @@ Q_SIGNALS:
     void dragStarted();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -167,6 +168,7 @@ private:
     WId m_shapedWinId = 0;
     bool m_shapeAfterExpose = false;
     bool m_shapeAfterPaint = false;
+    bool m_shapeDue = false; // painted: the outline follows once the paint is flushed
     bool m_trayDue = false;
 
     // What the colour key leaves visible, kept with what it was made from, so a tick renders

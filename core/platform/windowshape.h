@@ -1,7 +1,9 @@
 #pragma once
 #include <QRegion>
+#include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace hv {
@@ -20,6 +22,14 @@ struct WindowShape {
 // outline then shows no leftovers of earlier frames). False where the window system has no such
 // facility; the caller then falls back to QWidget::setMask and Qt::WindowTransparentForInput.
 bool applyWindowShape(QWidget *window, const WindowShape &shape, const std::optional<WindowShape> &before);
+
+// Whether a compositor blends windows' alpha with what lies below them, so a pixel of alpha 0
+// shows through without being cut from the outline. The first call asks the window system, later
+// ones answer from what it has reported since. False where it cannot say or cannot report a change.
+bool compositorBlendsAlpha();
+// Runs `changed` on the GUI thread, while `context` lives, each time that answer changes after it
+// was first asked for.
+void onCompositorChange(QObject *context, std::function<void()> changed);
 
 } // namespace hv
 

@@ -69,8 +69,26 @@ class ModesTest(unittest.TestCase):
             shot = d.screenshot()
             self.assertEqual(d.pixel(shot, *BG_POINT), (255, 0, 0))
             gx, gy = self.hour_digit_point(d, shot)
+            digit = d.pixel(shot, gx, gy)
             wait_for(lambda: self.window_at(d, *BG_POINT, (red, win)) == red, 5, 0.3, "background passing through")
             self.assertEqual(self.window_at(d, gx, gy, (red, win)), win)
+            # Without a compositor the see-through pixels would show black unless cut from the
+            # outline; with one again they show through as before. Either way the face stays.
+            for running in (False, True):
+                self.set_compositor(d, running)
+                wait_for(lambda: (lambda s: d.pixel(s, *BG_POINT) == (255, 0, 0) and d.pixel(s, gx, gy) == digit)(
+                    d.screenshot()), 30, 0.3, f"the same face with the compositor {'on' if running else 'off'}")
+                self.assertEqual(self.window_at(d, *BG_POINT, (red, win)), red)
+                self.assertEqual(self.window_at(d, gx, gy, (red, win)), win)
+
+    def set_compositor(self, d, running):
+        if running:
+            d.spawn(["xcompmgr"])
+            return
+        for p in d.procs:
+            if os.path.basename(str(p.args[0])) == "xcompmgr" and p.poll() is None:
+                p.terminate()
+                p.wait()
 
     def probe(self, d, win, x, y, seconds):
         """Answers of the X server about a window-relative point over several ticks."""
@@ -90,8 +108,8 @@ class ModesTest(unittest.TestCase):
 
     @unittest.skipUnless(os.environ.get("SHAPEPROBE"), "shapeprobe not built")
     def test_ticks_keep_digits_clickable_and_click_through_quiet(self):
-        for through in ("关", "开"):
-            with self.subTest(click_through=through), Desktop(BINARY) as d:
+        for through, compositor in (("关", True), ("开", True), ("关", False)):
+            with self.subTest(click_through=through, compositor=compositor), Desktop(BINARY, compositor=compositor) as d:
                 _, _, win = self.clock(d, prefix=["faketime", "-f", "@2020-06-01 10:00:05"], 背景透明="开",
                                        穿透鼠标=through)
                 gx, gy = self.hour_digit_point(d, d.screenshot())
@@ -102,8 +120,12 @@ class ModesTest(unittest.TestCase):
                 # unless clicks are meant to pass.
                 self.assertEqual(seen["outline"], seen["queries"], seen)
                 self.assertEqual(seen["input"], 0 if through == "开" else seen["queries"], seen)
+                # A compositor shows the background see-through as painted, and only the input
+                # region leaves it out; without one it is cut from the outline, and so from both.
                 background = self.probe(d, win, BG_POINT[0] - 510, BG_POINT[1] - 10, 1.5)
-                self.assertEqual(background["outline"], 0, background)
+                self.assertEqual(background["outline"], background["queries"] if compositor else 0, background)
+                if compositor:
+                    self.assertEqual(background["input"], 0, background)
                 # Ticks leave the window's properties, stacking and place alone.
                 self.assertEqual(changes, [])
 

@@ -106,9 +106,15 @@ class WaylandSession(unittest.TestCase):
         set_keys(prog, **dict(dict(开启置顶="关", 穿透鼠标="关", 背景透明="关"), **values))
         log = open(os.path.join(d.tmp, "clock-stderr.txt"), "w+")
         self.addCleanup(log.close)
-        weston.start_clock(prog, log, prefix)
-        win = wait_for(lambda: weston.x(["xdotool", "search", "--onlyvisible", "--name", "^语音报时$"], check=False).split(),
-                       120, 0.3, "the clock's window on XWayland")[0]
+        clock = weston.start_clock(prog, log, prefix)
+        try:
+            win = wait_for(lambda: weston.x(["xdotool", "search", "--onlyvisible", "--name", "^语音报时$"],
+                                            check=False).split(), 120, 0.3, "the clock's window on XWayland")[0]
+        except AssertionError:
+            log.seek(0)
+            state = "runs" if clock.poll() is None else f"ended with {clock.returncode}"
+            sys.stderr.write(f"--- clock {state}; stderr:\n{log.read()[-4000:]}\n")
+            raise
         box = wait_for(lambda: face_box(d, d.screenshot()), 120, 0.5, "the clock on weston's screen")
         return win, box, log
 

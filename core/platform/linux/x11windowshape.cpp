@@ -1,10 +1,16 @@
 #include "core/platform/windowshape.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -72,6 +78,120 @@ bool windowManagerMovesWindows()
     // a client that moves itself.
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace hv
+
+namespace hv {
+
+namespace {
+
+// The compositing manager owns the selection _NET_WM_CM_S<screen>; XFixes reports each change of
+// its owner, so the answer is asked for once and then kept up to date from those events.
+class CompositorWatch final : public QAbstractNativeEventFilter {
+public:
+    static CompositorWatch &instance()
+    {
+        // Never destroyed: a filter's destructor looks for the event dispatcher, gone by then.
+        static auto *watch = new CompositorWatch;
+        return *watch;
+    }
+
+    bool active()
+    {
+        if (!m_asked) {
+            m_asked = true;
+            ask();
+        }
+        return m_active;
+    }
+
+    void listen(QObject *context, std::function<void()> changed)
+    {
+        m_listeners.push_back({context, std::move(changed)});
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t" || !m_notifyEvent)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != m_notifyEvent)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t *>(event);
+        if (notify->selection != m_atom || m_active == (notify->owner != XCB_NONE))
+            return false;
+        m_active = notify->owner != XCB_NONE;
+        std::erase_if(m_listeners, [](const Listener &l) { return !l.context; });
+        for (const Listener &l : std::vector<Listener>(m_listeners))
+            if (l.context)
+                l.changed();
+        return false; // Qt keeps its own record of the compositor from the same event
+    }
+
+private:
+    struct Listener {
+        QPointer<QObject> context;
+        std::function<void()> changed;
+    };
+
+    void ask()
+    {
+        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (!x11 || !x11->connection() || QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        xcb_connection_t *c = x11->connection();
+        // Without XFixes a compositor that stops would go unnoticed and leave see-through pixels
+        // black; the outline is then always cut.
+        const xcb_query_extension_reply_t *fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+        if (!fixes || !fixes->present)
+            return;
+        char *host = nullptr;
+        int display = 0, screen = 0;
+        if (!xcb_parse_display(nullptr, &host, &display, &screen))
+            screen = 0;
+        free(host);
+        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screen && roots.rem > 1; ++i)
+            xcb_screen_next(&roots);
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, false, uint16_t(name.size()), name.constData()), nullptr);
+        if (!atom)
+            return;
+        m_atom = atom->atom;
+        free(atom);
+        // Listen before asking, so a change in between is not lost.
+        m_notifyEvent = uint8_t(fixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        xcb_xfixes_select_selection_input(c, roots.data->root, m_atom,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        if (xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+                c, xcb_get_selection_owner(c, m_atom), nullptr)) {
+            m_active = owner->owner != XCB_NONE;
+            free(owner);
+        }
+    }
+
+    bool m_asked = false;
+    bool m_active = false;
+    xcb_atom_t m_atom = XCB_NONE;
+    uint8_t m_notifyEvent = 0;
+    std::vector<Listener> m_listeners;
+};
+
+} // namespace
+
+bool compositorBlendsAlpha()
+{
+    return CompositorWatch::instance().active();
+}
+
+void onCompositorChange(QObject *context, std::function<void()> changed)
+{
+    CompositorWatch::instance().listen(context, std::move(changed));
 }
 
 } // namespace hv
