@@ -12,7 +12,7 @@ against:
   RSS / USS (MiB), CPU s and wake-ups per idle minute (ratios to the bare Qt clock), medians
   over the idle windows
 - CPU and wake-ups with the colour key on and with the settings window open (ratios to
-  horavox's plain figure)
+  horavox's plain figure), medians over as many idle windows as the plain figure
 - the full-hour clip: horavox started under faketime a few seconds before 12:59:59 as the first
   sound of its run, the sound server's null sink recorded, and the clip's onset found to the
   sample; quiet and under `stress-ng --cpu 2`, with the recordings that have an audible gap
@@ -55,6 +55,14 @@ def idle_cost(procs, seconds):
     per_min = 60.0 / seconds
     return {n: ((cpu_seconds(p.pid) - before[n][0]) * per_min, (switches(p.pid) - before[n][1]) * per_min)
             for n, p in procs.items()}
+
+
+def median_cost(proc, windows, seconds, what):
+    """(CPU s, wake-ups) per minute of one program: the medians over `windows` idle windows, as
+    for the plain figures, so that one disturbed window cannot decide the figure."""
+    runs = [idle_cost({"p": proc}, seconds)["p"] for _ in range(windows)]
+    print(f"  {what}, each window: " + ", ".join(f"{c:.3f} / {w:.0f}" for c, w in runs), file=sys.stderr, flush=True)
+    return statistics.median(c for c, _ in runs), statistics.median(w for _, w in runs)
 
 
 # -- windows ----------------------------------------------------------------------------------
@@ -250,7 +258,7 @@ def main():
         try:
             open_settings(d)
             time.sleep(3)
-            settings = idle_cost({"horavox": procs["horavox"]}, args.seconds)["horavox"]
+            settings = median_cost(procs["horavox"], args.windows, args.seconds, "settings window open")
         except AssertionError as e:
             print(f"  {e}", file=sys.stderr)
             settings = (float("nan"), float("nan"))
@@ -258,7 +266,7 @@ def main():
         set_keys(prog, 背景透明="开")
         procs["horavox"], _ = first_window(d, hv_argv, HORAVOX_TITLE)
         time.sleep(3)
-        colour_key = idle_cost({"horavox": procs["horavox"]}, args.seconds)["horavox"]
+        colour_key = median_cost(procs["horavox"], args.windows, args.seconds, "colour key on")
         for p in procs.values():
             stop(p)
 
