@@ -41,7 +41,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "voice"))
-from desktop import Desktop, open_settings, set_keys  # noqa: E402
+from desktop import Desktop, faked_time, faketime_available, open_settings, set_keys  # noqa: E402
 import soundcapture as sc  # noqa: E402
 from procstat import cpu_seconds, first_window, mem, stop, switches  # noqa: E402
 
@@ -133,7 +133,7 @@ def onset_run(horavox, workdir, loaded):
             # sample that lags least tells it best.
             stand = []
             err = open(os.path.join(workdir, "onset-stderr.txt"), "w")
-            proc = subprocess.Popen(["faketime", "-f", f"{offset:+.3f}", os.path.join(prog, "horavox")], env=env,
+            proc = subprocess.Popen([os.path.join(prog, "horavox")], env=faked_time(f"{offset:+.3f}", env),
                                     stdout=subprocess.DEVNULL, stderr=err, start_new_session=True)
             try:
                 # Up to 12:59:59, the whole clip and a margin.
@@ -271,7 +271,7 @@ def main():
             stop(p)
 
     onsets = {}
-    if not args.no_sound and sc.available() and shutil.which("faketime"):
+    if not args.no_sound and sc.available() and faketime_available():
         work = tempfile.mkdtemp(prefix="horavox-bench-")
         try:
             for cond in ("quiet", "loaded"):

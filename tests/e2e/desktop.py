@@ -4,6 +4,7 @@ Xvfb on a free display, openbox, xcompmgr and trayer, a private XDG_RUNTIME_DIR 
 single-instance lock is the test's own) and a temporary program folder holding a hard link
 of the binary. Everything started here is stopped on exit.
 """
+import glob
 import os
 import re
 import shutil
@@ -28,6 +29,25 @@ def wait_for(predicate, timeout=60.0, step=0.1, what="condition"):
             return value
         time.sleep(step)
     raise AssertionError(f"timed out waiting for {what}")
+
+
+# libfaketime is preloaded directly rather than through its `faketime` wrapper. The wrapper names
+# a semaphore after its own PID and leaves it behind when it is stopped by a signal, as tests stop
+# clocks; a later wrapper that gets the same PID then refuses to start, and the clock never comes.
+FAKETIME_LIB = "/usr/$LIB/faketime/libfaketime.so.1"
+
+
+def faketime_available():
+    return bool(glob.glob("/usr/lib*/faketime/libfaketime.so.1") + glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))
+
+
+def faked_time(when, env=None):
+    """`env` with the program's time faked from `when`, in faketime's -f form ("@2020-06-01
+    10:00:05" to start there, "+3.250" for an offset)."""
+    e = dict(env or {})
+    e["LD_PRELOAD"] = " ".join(filter(None, [FAKETIME_LIB, e.get("LD_PRELOAD")]))
+    e["FAKETIME"] = when
+    return e
 
 
 class Desktop:

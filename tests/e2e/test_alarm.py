@@ -20,7 +20,7 @@ import time
 import unittest
 from datetime import datetime, timedelta
 
-from desktop import ROOT, Desktop, binary_from_argv, open_settings, set_keys, wait_for
+from desktop import ROOT, Desktop, binary_from_argv, faked_time, open_settings, set_keys, wait_for
 
 sys.path.insert(0, os.path.join(ROOT, "tests", "voice"))
 import soundcapture as sc  # noqa: E402
@@ -190,7 +190,7 @@ class AlarmTest(unittest.TestCase):
         env["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
         started = time.monotonic()
         offset = calendar.timegm(START.timetuple()) - 8 * 3600 - time.time()
-        d.start_clock(prog, prefix=["faketime", "-f", f"{offset:+.3f}"], env=env)
+        d.start_clock(prog, env=faked_time(f"{offset:+.3f}", env))
         d.wait_window("^语音报时$")
         time.sleep(1.0)
         win = open_settings(d)

@@ -5,14 +5,12 @@ The real binary on the private desktop, its clock faked with faketime, its sound
 private PulseAudio null sink and searched for the clips.
 """
 import os
-import shutil
-import signal
 import sys
 import tempfile
 import time
 import unittest
 
-from desktop import Desktop, binary_from_argv, set_keys, wait_for
+from desktop import Desktop, binary_from_argv, faked_time, faketime_available, set_keys, wait_for
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "voice"))
 import soundcapture as sc  # noqa: E402
@@ -42,7 +40,7 @@ def recorded_ms(pulse):
     return os.path.getsize(pulse.recording) * 1000 // (2 * sc.RATE)
 
 
-@unittest.skipUnless(sc.available() and shutil.which("faketime"), "tools missing")
+@unittest.skipUnless(sc.available() and faketime_available(), "tools missing")
 class ClickOnTheTime(unittest.TestCase):
     def press_and_drag(self, switch, start, listen, record_ms=0):
         """Starts the clock at the faked time start, presses on the time, drags at a hand's pace,
@@ -52,11 +50,9 @@ class ClickOnTheTime(unittest.TestCase):
         with Desktop(BINARY) as d, sc.PrivatePulse(work) as pulse:
             prog = d.program_dir()
             set_keys(prog, 点击时间报时=switch, 开启置顶="关", 穿透鼠标="关", 背景透明="关")
-            env = dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"])
-            # faketime forks the program: its own session, so the whole group is stopped.
+            env = faked_time("@" + start, dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"]))
             started = recorded_ms(pulse)
-            proc = d.spawn(["faketime", "-f", "@" + start, os.path.join(prog, "horavox")], env=env,
-                           start_new_session=True)
+            proc = d.spawn([os.path.join(prog, "horavox")], env=env)
             try:
                 win = d.wait_window(CLOCK)
                 wait_for(lambda: d.geometry(win)[:2] == (510, 10), what="clock at its place")
@@ -75,7 +71,7 @@ class ClickOnTheTime(unittest.TestCase):
                 self.assertIsNone(proc.poll(), "the clock quit")
             finally:
                 if proc.poll() is None:
-                    os.killpg(proc.pid, signal.SIGTERM)
+                    proc.terminate()
                     proc.wait(10)
         return before, after, sc.recording_envelope(pulse.recording), started, pressed, work
 

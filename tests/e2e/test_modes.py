@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from desktop import Desktop, binary_from_argv, ini_keys, set_keys, wait_for
+from desktop import Desktop, binary_from_argv, faked_time, ini_keys, set_keys, wait_for
 
 BINARY = None
 CLOCK = "^语音报时$"
@@ -14,13 +14,13 @@ TRAY_ICON = ("1268", "12")
 
 
 class ModesTest(unittest.TestCase):
-    def clock(self, d, prefix=(), **values):
+    def clock(self, d, env=None, **values):
         prog = d.program_dir()
         # Defaults, with every mode off unless the test turns it on.
         base = dict(开启置顶="关", 穿透鼠标="关", 背景透明="关")
         base.update(values)
         set_keys(prog, **base)
-        proc = d.start_clock(prog, prefix=prefix)
+        proc = d.start_clock(prog, env=env)
         try:
             win = d.wait_window(CLOCK)
         except AssertionError:
@@ -65,7 +65,7 @@ class ModesTest(unittest.TestCase):
         with Desktop(BINARY) as d:
             red = self.red_below(d)
             # Early in an hour, so the hour digits cannot change under the pointer.
-            _, _, win = self.clock(d, prefix=["faketime", "-f", "@2020-06-01 10:00:05"], 背景透明="开", 开启置顶="开")
+            _, _, win = self.clock(d, env=faked_time("@2020-06-01 10:00:05"), 背景透明="开", 开启置顶="开")
             shot = d.screenshot()
             self.assertEqual(d.pixel(shot, *BG_POINT), (255, 0, 0))
             gx, gy = self.hour_digit_point(d, shot)
@@ -110,7 +110,7 @@ class ModesTest(unittest.TestCase):
     def test_ticks_keep_digits_clickable_and_click_through_quiet(self):
         for through, compositor in (("关", True), ("开", True), ("关", False)):
             with self.subTest(click_through=through, compositor=compositor), Desktop(BINARY, compositor=compositor) as d:
-                _, _, win = self.clock(d, prefix=["faketime", "-f", "@2020-06-01 10:00:05"], 背景透明="开",
+                _, _, win = self.clock(d, env=faked_time("@2020-06-01 10:00:05"), 背景透明="开",
                                        穿透鼠标=through)
                 gx, gy = self.hour_digit_point(d, d.screenshot())
                 frame = re.search(r"Parent window id: (0x[0-9a-f]+)", d.run(["xwininfo", "-tree", "-id", win])).group(1)

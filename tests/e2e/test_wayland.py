@@ -13,7 +13,7 @@ import sys
 import time
 import unittest
 
-from desktop import Desktop, set_keys, wait_for
+from desktop import Desktop, faked_time, set_keys, wait_for
 
 BINARY = None
 TIME_GREEN = (128, 224, 0)
@@ -61,10 +61,11 @@ class Weston:
             raise AssertionError(f"{argv} failed: {r.stderr}")
         return r.stdout
 
-    def start_clock(self, prog, stderr, prefix=()):
-        env = dict(self.d.env, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland", DISPLAY=self.x_display)
-        env.pop("QT_QPA_PLATFORM")
-        return self.d.spawn(list(prefix) + [os.path.join(prog, "horavox")], env=env, stderr=stderr)
+    def start_clock(self, prog, stderr, env=None):
+        e = dict(self.d.env, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland", DISPLAY=self.x_display)
+        e.pop("QT_QPA_PLATFORM")
+        e.update(env or {})
+        return self.d.spawn([os.path.join(prog, "horavox")], env=e, stderr=stderr)
 
     def mapped_windows(self):
         """The clock's windows on XWayland that are shown: the clock, and its menu when open."""
@@ -101,12 +102,12 @@ def digit_cells(d, shot, box):
 
 @unittest.skipUnless(shutil.which("weston") and shutil.which("Xwayland"), "weston or Xwayland missing")
 class WaylandSession(unittest.TestCase):
-    def run_clock(self, d, weston, prefix=(), **values):
+    def run_clock(self, d, weston, env=None, **values):
         prog = d.program_dir()
         set_keys(prog, **dict(dict(开启置顶="关", 穿透鼠标="关", 背景透明="关"), **values))
         log = open(os.path.join(d.tmp, "clock-stderr.txt"), "w+")
         self.addCleanup(log.close)
-        clock = weston.start_clock(prog, log, prefix)
+        clock = weston.start_clock(prog, log, env)
         try:
             win = wait_for(lambda: weston.x(["xdotool", "search", "--onlyvisible", "--name", "^语音报时$"],
                                             check=False).split(), 120, 0.3, "the clock's window on XWayland")[0]
@@ -122,7 +123,7 @@ class WaylandSession(unittest.TestCase):
         with Desktop(BINARY, tray=False, compositor=False) as d, Weston(d) as weston:
             # From 11:11:00 the seconds' last digit runs through every digit before it shows 1 again,
             # beside the hours' "1" that never changes.
-            win, _, log = self.run_clock(d, weston, ["faketime", "-f", "@2020-06-01 11:11:00"], 背景透明="开")
+            win, _, log = self.run_clock(d, weston, faked_time("@2020-06-01 11:11:00"), 背景透明="开")
             log.seek(0)
             said = [line for line in log.read().splitlines() if "XWayland" in line]
             self.assertEqual(len(said), 1, said)

@@ -19,7 +19,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 import soundcapture as sc  # noqa: E402
+from desktop import faked_time, faketime_available  # noqa: E402
 
 BINARY = None
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -65,7 +67,7 @@ def said(log):
 SILENCE = 30  # envelope RMS; the sink hears exact zeros when nothing plays
 
 
-@unittest.skipUnless(sc.available() and shutil.which("faketime"), "tools missing")
+@unittest.skipUnless(sc.available() and faketime_available(), "tools missing")
 class Speaks(unittest.TestCase):
     def run_clock(self, start, seconds, settings=None, until=None, voice=None):
         """Runs the clock from the faked time start for at least seconds of recording, and on
@@ -84,7 +86,7 @@ class Speaks(unittest.TestCase):
             started = os.path.getsize(pulse.recording) * 1000 // (2 * sc.RATE)
             offset = moment - time.time()
             launched = time.monotonic()
-            proc = subprocess.Popen(["faketime", "-f", f"{offset:+.3f}", exe], env=env, stdout=subprocess.DEVNULL,
+            proc = subprocess.Popen([exe], env=faked_time(f"{offset:+.3f}", env), stdout=subprocess.DEVNULL,
                                     stderr=err, start_new_session=True)
             try:
                 deadline = time.time() + 60
