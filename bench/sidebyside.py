@@ -6,7 +6,8 @@ All three run at once on one Xvfb desktop with a window manager, a compositor an
 against:
 
 - shown second: when each window receives the drawing of a new second, seen from outside
-  (XDamage events, stamped by the X server) against the wall-clock second; median / p95 / max
+  (XDamage events, stamped by the X server in whole ms) against the wall-clock second, at most;
+  median / p95 / max
   on a quiet machine, and the median under `stress-ng --cpu 2` (ratio to xclock's)
 - first window (ms until the X server reports the window viewable, median of five starts),
   RSS / USS (MiB), CPU s and wake-ups per idle minute (ratios to the bare Qt clock), medians
@@ -83,13 +84,17 @@ class DamageLog:
             self.events.append((int(w), int(server), int(received)))
 
     def lags(self, window, t0, t1):
-        """ms after the second boundary of the first drawing in each whole second in [t0, t1)."""
+        """ms after the second boundary of the first drawing in each whole second in [t0, t1), at
+        most: the server cuts its stamps to whole milliseconds, so a drawing came up to one after
+        its stamp. Taken from the stamp itself, a drawing in the first millisecond of a second
+        could count as the last of the one before, 999 ms late."""
         firsts = {}
         for w, server, _ in list(self.events):
-            if w != window or not (t0 * 1e9 <= server < t1 * 1e9):
+            latest = server + 1_000_000
+            if w != window or not (t0 * 1e9 <= latest < t1 * 1e9):
                 continue
-            sec = server // 1_000_000_000
-            firsts.setdefault(sec, server)
+            sec = latest // 1_000_000_000
+            firsts.setdefault(sec, latest)
         return sorted((ns - sec * 1_000_000_000) / 1e6 for sec, ns in firsts.items())
 
     def stamp_skew(self):
@@ -290,7 +295,7 @@ def main():
 
     def lagcell(v):
         return f"{pct(v, 50):.1f} / {pct(v, 95):.1f} / {max(v):.1f}" if v else "—"
-    print(f"| shown second, ms after the real one, quiet: median / p95 / max | {lagcell(lags[hv])} | "
+    print(f"| shown second, ms after the real one (at most), quiet: median / p95 / max | {lagcell(lags[hv])} | "
           f"{lagcell(lags[bq])} (free-running) | {lagcell(lags[xc])} | "
           f"median {ratio(pct(lags[hv], 50), pct(lags[xc], 50))} xclock's |")
     print(f"| same under `stress-ng --cpu 2` (median / p95) | {pct(loaded[hv], 50):.1f} / {pct(loaded[hv], 95):.1f} | "
