@@ -106,8 +106,12 @@ class CalendarTest(unittest.TestCase):
             def canvas_pixels(x, y, w, h):
                 return d.pixels(shot, ox + x, oy + y, w, h)
 
-            # White paper under the grid (a little of the desktop shows through at 245 of 255).
-            self.assertTrue(all(min(p) > 235 for p in canvas_pixels(0, 262, 30, 6)))
+            # White paper in a cell without a day (a little of the desktop shows through at 245 of
+            # 255): the first cell when the month starts after Sunday, else the last. Below the
+            # last row there is none to spare in a month of six rows.
+            blank = (5, 2) if c0 else (64 * 6 + 5, (rows - 1) * row_height + 2) if (n + c0) % 7 else None
+            if blank:
+                self.assertTrue(all(min(p) > 235 for p in canvas_pixels(*blank, 30, 6)), blank)
             # Today's number on yellow: several yellow pixels in its cell, none elsewhere in the row.
             yellow = lambda p: p[0] > 220 and p[1] > 220 and p[2] < 60
             self.assertGreater(sum(map(yellow, canvas_pixels(tx, ty, 30, 26))), 40)
