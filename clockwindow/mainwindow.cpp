@@ -3,6 +3,7 @@
 #include "core/textutil.h"
 
 #include "clockwindow/clockfaceelement.h"
+#include "clockwindow/colourkeyregion.h"
 #include "clockwindow/trayclicks.h"
 #include "clockwindow/trayiconimage.h"
 #include "core/platform/clock.h"
@@ -15,7 +16,6 @@
 #include "ui/named.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -32,6 +32,9 @@
 namespace hv {
 
 namespace {
+// A key-coloured pixel as the colour key paints it: no opaque pixel has this value.
+constexpr QRgb SeeThrough = 0;
+
 QString twoDigits(int v)
 {
     return (QStringLiteral("00") + QString::number(v)).right(2);
@@ -476,11 +479,14 @@ QRegion MainWindow::colourKeyRegion()
     QRegion visible = whole ? QRegion() : m_keyFace->visible.subtracted(area);
     if (!area.isEmpty()) {
         const std::optional<PaintedFace> painted = std::exchange(m_paintedFace, std::nullopt);
-        const QImage face = painted && painted->area.contains(area) && painted->state.looksLike(now)
-                                ? painted->image.copy(area.translated(-painted->area.topLeft()))
-                                : renderFace(area);
-        const QImage keep = face.createMaskFromColor(colourFromBgr(m_backgroundBgr).rgb(), Qt::MaskInColor);
-        visible += QRegion(QBitmap::fromImage(keep)).translated(area.topLeft());
+        if (painted && painted->area.contains(area) && painted->state.looksLike(now)) {
+            const QPoint at = painted->area.topLeft();
+            visible += pixelsOtherThan(painted->image, area.translated(-at), SeeThrough).translated(at);
+        } else {
+            visible += pixelsOtherThan(renderFace(area), QRect(QPoint(0, 0), area.size()),
+                                       colourFromBgr(m_backgroundBgr).rgb())
+                           .translated(area.topLeft());
+        }
     }
     now.visible = visible;
     m_keyFace = std::move(now);
@@ -506,14 +512,16 @@ void MainWindow::paintEvent(QPaintEvent *event)
         // The key colour becomes see-through pixel for pixel, so the face looks the same where a
         // compositor ignores the window's shape.
         const QRect area = event->rect() & rect();
-        const QImage rendered = renderFace(area);
-        m_paintedFace = PaintedFace{area, keyFaceNow(), rendered};
-        QImage face = rendered.convertToFormat(QImage::Format_ARGB32);
+        QImage face = renderFace(area);
+        // An opaque pixel is 0xffRRGGBB already; only the key's alpha changes. The outline that
+        // follows reads the key back from this image, as the pixels that are SeeThrough.
+        face.reinterpretAsFormat(QImage::Format_ARGB32);
         const QRgb key = colourFromBgr(m_backgroundBgr).rgb();
         for (int y = 0; y < face.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(face.scanLine(y));
-            std::replace(line, line + face.width(), key, QRgb(0));
+            std::replace(line, line + face.width(), key, SeeThrough);
         }
+        m_paintedFace = PaintedFace{area, keyFaceNow(), face};
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(area.topLeft(), face);

@@ -194,8 +194,8 @@ private:
     };
     KeyFace keyFaceNow() const;
     std::optional<KeyFace> m_keyFace;
-    // What the last paint rendered, for the outline that follows it: rendering the same digits
-    // once more for the outline would repeat what that paint has just done.
+    // What the last paint rendered (key pixels see-through), for the outline that follows it:
+    // rendering the same digits once more for the outline would repeat what that paint has just done.
     struct PaintedFace {
         QRect area;
         KeyFace state;
