@@ -58,6 +58,9 @@ struct FaceHolder {
     void done() { FT_Done_Face(std::exchange(face, nullptr)); }
 };
 
+const QByteArray Uming("/usr/share/fonts/truetype/arphic/uming.ttc");
+const QByteArray MicroHei("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+
 } // namespace
 
 // Font files are read, not mapped: the faces must be the same as FreeType's own, to the pixel,
@@ -76,9 +79,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<int>("index");
         // The faces behind "宋体" and "微软雅黑"; both files hold more than one face.
-        QTest::newRow("AR PL UMing, first face") << QByteArray("/usr/share/fonts/truetype/arphic/uming.ttc") << 0;
-        QTest::newRow("AR PL UMing, second face") << QByteArray("/usr/share/fonts/truetype/arphic/uming.ttc") << 1;
-        QTest::newRow("WenQuanYi Micro Hei") << QByteArray("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc") << 0;
+        QTest::newRow("AR PL UMing, first face") << Uming << 0;
+        QTest::newRow("AR PL UMing, second face") << Uming << 1;
+        QTest::newRow("WenQuanYi Micro Hei") << MicroHei << 0;
     }
     void sameFaceAsFreeTypesOwn()
     {
@@ -111,7 +114,7 @@ private Q_SLOTS:
 
     void countingFaces()
     {
-        const QByteArray path("/usr/share/fonts/truetype/arphic/uming.ttc");
+        const QByteArray &path = Uming;
         if (!QFile::exists(QString::fromUtf8(path)))
             QSKIP("font not installed (scripts/common.sh installs it)");
         // Index -1 asks only for the number of faces, as fontconfig does when it scans a file.
@@ -142,7 +145,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(kind == QStringLiteral("text") ? "[install]\r\n" : "");
         } else if (kind == QStringLiteral("truncated") || kind == QStringLiteral("index")) {
-            QFile font(QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
+            QFile font(QString::fromUtf8(MicroHei));
             if (!font.open(QIODevice::ReadOnly))
                 QSKIP("font not installed (scripts/common.sh installs it)");
             if (kind == QStringLiteral("index")) {

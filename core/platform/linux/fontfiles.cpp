@@ -41,27 +41,24 @@ void closeStream(FT_Stream s)
     delete s;
 }
 
-// FreeType's own opener, the one after the program's.
-OpenFace freetypeOpener()
+// FreeType's own opener, the one after the program's: it opens or refuses what a stream cannot
+// (formats found by the file's name, such as Mac resource forks), so faces and errors are its own.
+FT_Error freetypeOpens(FT_Library library, const char *path, FT_Long index, FT_Face *face)
 {
     static const auto next = reinterpret_cast<OpenFace>(dlsym(RTLD_NEXT, "FT_New_Face"));
-    return next;
+    return next ? next(library, path, index, face) : FT_Err_Cannot_Open_Resource;
 }
 
 } // namespace
 
 FT_Error openFontFile(FT_Library library, const char *path, FT_Long index, FT_Face *face)
 {
-    if (!library || !path)
-        return !library ? FT_Err_Invalid_Library_Handle : FT_Err_Invalid_Argument;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return FT_Err_Cannot_Open_Resource;
+    const int fd = library && path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        close(fd);
-        const OpenFace own = freetypeOpener();
-        return own ? own(library, path, index, face) : FT_Err_Cannot_Open_Stream;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        if (fd >= 0)
+            close(fd);
+        return freetypeOpens(library, path, index, face);
     }
     auto *stream = new (std::nothrow) FT_StreamRec{};
     if (!stream) {
@@ -75,13 +72,9 @@ FT_Error openFontFile(FT_Library library, const char *path, FT_Long index, FT_Fa
     FT_Open_Args args{};
     args.flags = FT_OPEN_STREAM;
     args.stream = stream;
+    // FreeType closes the stream when opening fails.
     const FT_Error error = FT_Open_Face(library, &args, index, face);
-    // What a stream cannot open (formats found by the file's name, such as Mac resource forks)
-    // is FreeType's own to open or refuse: the same faces, the same errors.
-    if (error != 0)
-        if (const OpenFace own = freetypeOpener())
-            return own(library, path, index, face);
-    return error;
+    return error != 0 ? freetypeOpens(library, path, index, face) : error;
 }
 
 } // namespace hv
