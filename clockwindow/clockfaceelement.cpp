@@ -1,6 +1,5 @@
 #include "clockwindow/clockfaceelement.h"
 #include "ui/colour.h"
-#include "ui/named.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -49,7 +48,8 @@ ClockFaceElement::ClockFaceElement(Element e, QWidget *parent) : QWidget(parent)
     }();
     Q_UNUSED(factoryInstalled);
     const ElementDesign &d = designOf(e);
-    named(this, objectNameOf(e));
+    // Its description, the same name, comes when the window first shows it (MainWindow::setVisible).
+    setObjectName(objectNameOf(e));
     setAttribute(Qt::WA_TranslucentBackground);
     QFont f(QString::fromUtf16(d.face));
     f.setBold(d.bold);
@@ -72,8 +72,11 @@ void ClockFaceElement::setText(const QString &text, Redraw when)
         else
             update(changed);
     }
-    QAccessibleEvent e(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&e);
+    // Nothing reads a hidden element's name; it is read afresh when the element is shown.
+    if (isVisible()) {
+        QAccessibleEvent e(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&e);
+    }
 }
 
 QRect ClockFaceElement::changedArea(const QString &from, const QString &to) const

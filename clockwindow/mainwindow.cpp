@@ -13,7 +13,6 @@
 #include "core/platform/windowshape.h"
 #include "core/timeutil.h"
 #include "ui/colour.h"
-#include "ui/named.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -47,7 +46,7 @@ MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &t
       m_hooks(std::move(hooks)), m_modes(config),
       m_waker(waker ? std::move(waker) : std::make_unique<ClockSecondWaker>(clock))
 {
-    named(this, QStringLiteral("MainWindow"));
+    setObjectName(QStringLiteral("MainWindow")); // described once shown: see setVisible
     setWindowTitle(QStringLiteral("语音报时"));
     setGeometry(50, 50, 399, 170);
     // With an alpha channel the colour key's background is also see-through where a compositor
@@ -551,6 +550,31 @@ bool MainWindow::event(QEvent *event)
     if (event->type() == QEvent::UpdateRequest && std::exchange(m_shapeDue, false))
         applyShapeMask();
     return handled;
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    if (!visible || m_shownBefore) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    m_shownBefore = true;
+    // The first time, the window is mapped before its elements are shown and any of them is
+    // described: Qt starts its accessibility bridge, which waits on the session bus, at the first
+    // such change, and that held the first window back.
+    std::vector<ClockFaceElement *> held;
+    for (const auto &[e, label] : m_elements) {
+        if (!label->isHidden()) {
+            label->hide();
+            held.push_back(label);
+        }
+    }
+    QWidget::setVisible(true);
+    setAccessibleDescription(objectName());
+    for (const auto &[e, label] : m_elements)
+        label->setAccessibleDescription(label->objectName());
+    for (ClockFaceElement *label : held)
+        label->show();
 }
 
 void MainWindow::showEvent(QShowEvent *)

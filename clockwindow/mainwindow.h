@@ -88,6 +88,7 @@ public:
     void toggleShown();
     // Shown and catching clicks again, and so stored: the way back without a tray icon.
     void bringBack();
+    void setVisible(bool visible) override;
     // Moves the window with the mouse until the button is released, as if its title bar had
     // been grabbed. Takes the press in screen and in window coordinates.
     void dragWindow(const QPoint &globalPressPos, const QPoint &windowPressPos);
@@ -170,6 +171,7 @@ private:
     bool m_shapeAfterPaint = false;
     bool m_shapeDue = false; // painted: the outline follows once the paint is flushed
     bool m_trayDue = false;
+    bool m_shownBefore = false;
 
     // What the colour key leaves visible, kept with what it was made from, so a tick renders
     // again only the elements that changed (mostly the time) rather than the whole face.

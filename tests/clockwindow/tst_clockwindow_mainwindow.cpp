@@ -96,7 +96,35 @@ private Q_SLOTS:
         // The design's face names resolve to installed CJK faces.
         QCOMPARE(QFontInfo(r.el(Element::Time)->font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
         QCOMPARE(QFontInfo(r.el(Element::Lunar)->font()).family(), QStringLiteral("AR PL UMing CN"));
+    }
+
+    // The window goes on screen before its elements; they keep what the settings made of them,
+    // and the window and each element carry their design name once shown.
+    void firstShowKeepsEachElementsVisibility()
+    {
+        Rig r(path());
+        runStartup(*r.w, r.config, r.lock, r.dialogs);
+        r.el(Element::Memo)->hide();
+        std::map<Element, bool> hidden;
+        for (Element e : allElements)
+            hidden[e] = r.el(e)->isHidden();
+        QVERIFY(hidden[Element::Weather]);
+        QVERIFY(!hidden[Element::Time]);
+        r.w->show();
+        QVERIFY(r.w->isVisible());
+        for (Element e : allElements) {
+            QCOMPARE(r.el(e)->isVisible(), !hidden[e]);
+            QCOMPARE(r.el(e)->accessibleDescription(), r.el(e)->objectName());
+        }
         QCOMPARE(r.el(Element::Date)->accessibleDescription(), QStringLiteral("日期标签"));
+        QCOMPARE(r.w->accessibleDescription(), QStringLiteral("MainWindow"));
+        // Later shows leave the elements alone.
+        r.w->hide();
+        r.el(Element::Weather)->show();
+        r.el(Element::Time)->hide();
+        r.w->show();
+        QVERIFY(r.el(Element::Weather)->isVisible());
+        QVERIFY(!r.el(Element::Time)->isVisible());
     }
 
     // Making the tray icon may wait on the session bus; it must not hold back the first face,
