@@ -66,8 +66,8 @@ static int runClock(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("horavox"));
     app.setDesktopFileName(appId());
-    // The icon of every window and message box; drawn once the clock is up, or before a message
-    // that comes first: drawing it before the clock's first window held that back.
+    // The icon of every window and message box; drawn once the first face is, or before a message
+    // that comes first: drawing it earlier held the first window and face back.
     const auto setAppIcon = [&app] {
         if (app.windowIcon().isNull())
             app.setWindowIcon(trayIcon(settingsLocation().installedCopy));
@@ -153,6 +153,7 @@ static int runClock(int argc, char **argv)
     window.hooks().lunarPressed = [&] { calendar.open(window.geometry()); };
     window.hooks().moved = [&](const QRect &) { calendar.follow(window.geometry()); };
     lock.onShowRequested = [&] { window.bringBack(); };
+    window.hooks().faceUp = setAppIcon;
     switch (runStartup(window, config, lock, dialogs)) {
     case StartupOutcome::AnotherCopy:
     case StartupOutcome::ConfigCreated:
@@ -163,7 +164,6 @@ static int runClock(int argc, char **argv)
         window.show();
         break;
     }
-    setAppIcon();
     return app.exec();
 }
 

@@ -231,6 +231,8 @@ void MainWindow::putTrayIcon()
 {
     if (!std::exchange(m_trayDue, false))
         return;
+    if (m_hooks.faceUp)
+        m_hooks.faceUp();
     // The application's icon is this one already drawn; draw it only where there is none.
     const QIcon shared = QGuiApplication::windowIcon();
     m_tray.show(shared.isNull() ? trayIcon(false) : shared, QStringLiteral("语音报时"));

@@ -61,6 +61,8 @@ public:
         std::function<void()> stopAlarm;
         std::function<void()> toggleWeather;
         std::function<void()> refreshWeather;
+        // Once, just before the tray icon is made: after the first face, or when there is none.
+        std::function<void()> faceUp;
     };
 
     // Without a waker, a millisecond timer on `clock` drives the tick.

@@ -132,10 +132,14 @@ private Q_SLOTS:
     void trayIconAfterTheFace()
     {
         {
+            // Never shown: the icons come all the same.
             Rig r(path());
+            int faceUps = 0;
+            r.w->hooks().faceUp = [&] { ++faceUps; };
             runStartup(*r.w, r.config, r.lock, r.dialogs);
             QVERIFY(!r.tray.shown);
             QTRY_VERIFY(r.tray.shown);
+            QCOMPARE(faceUps, 1);
         }
         Rig r(path());
         runStartup(*r.w, r.config, r.lock, r.dialogs);
@@ -151,9 +155,19 @@ private Q_SLOTS:
             }
         } firstPaint(r.tray);
         r.w->installEventFilter(&firstPaint);
+        // The application's icon is drawn then too, once, just before the tray icon.
+        int faceUps = 0;
+        r.w->hooks().faceUp = [&] {
+            ++faceUps;
+            QVERIFY(firstPaint.trayShown.has_value());
+            QVERIFY(!r.tray.shown);
+        };
         r.w->show();
         QTRY_VERIFY(r.tray.shown);
         QCOMPARE(firstPaint.trayShown, std::optional(false));
+        QCOMPARE(faceUps, 1);
+        QTest::qWait(1100); // the fallback a second after start
+        QCOMPARE(faceUps, 1);
     }
 
     // On X11 Qt makes a platform window again when it is shown if its stacking changed after it
