@@ -9,7 +9,8 @@ against:
   (XDamage events, stamped by the X server in whole ms) against the wall-clock second, at most;
   median / p95 / max
   on a quiet machine, and the median under `stress-ng --cpu 2` (ratio to xclock's)
-- first window (ms until the X server reports the window viewable, median of five starts),
+- first window (ms until the X server reports the window viewable, median of fifteen starts,
+  the programs in turn),
   RSS / USS (MiB), CPU s and wake-ups per idle minute (ratios to the bare Qt clock), medians
   over the idle windows
 - CPU and wake-ups with the colour key on and with the settings window open (ratios to
@@ -187,7 +188,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
     ap.add_argument("--horavox", help="the horavox binary to measure (default: BUILD_DIR/horavox)")
-    ap.add_argument("--quick", action="store_true", help="two 15-s windows, one repeat of the rest")
+    ap.add_argument("--quick", action="store_true", help="two 15-s windows, three starts, one repeat of the rest")
     ap.add_argument("--windows", type=int, default=5, help="idle windows (default 5)")
     ap.add_argument("--seconds", type=float, default=60, help="length of each window (default 60)")
     ap.add_argument("--onsets", type=int, default=5, help="recordings of the full-hour clip, quiet and loaded")
@@ -219,7 +220,8 @@ def main():
         # First window, one program at a time on an otherwise idle desktop.
         mapwatch = os.path.join(build, "mapwatch")
         firsts = {n: [] for n in progs}
-        for _ in range(1 if args.quick else 5):
+        # A start varies by some milliseconds on a virtual machine; fifteen keep the median steady.
+        for _ in range(3 if args.quick else 15):
             for n, (argv, title) in progs.items():
                 time.sleep(1)
                 p, ms = first_window(d, argv, title, mapwatch=mapwatch)
