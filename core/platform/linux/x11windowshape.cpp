@@ -22,16 +22,12 @@ std::vector<xcb_rectangle_t> rectangles(const QRegion &region, qreal scale)
 {
     std::vector<xcb_rectangle_t> out;
     out.reserve(size_t(region.rectCount()));
-    if (scale == 1) {
-        // The colour key sends its outline each second: no rounding where there is nothing to scale.
-        for (const QRect &r : region)
-            out.push_back({int16_t(qBound(-32768, r.x(), 32767)), int16_t(qBound(-32768, r.y(), 32767)),
-                           uint16_t(qBound(0, r.width(), 65535)), uint16_t(qBound(0, r.height(), 65535))});
-        return out;
-    }
+    const bool unscaled = scale == 1; // the colour key's outline, each second: no rounding then
     for (const QRect &r : region) {
-        const QRect s(QPoint(qRound(r.left() * scale), qRound(r.top() * scale)),
-                      QPoint(qRound((r.right() + 1) * scale) - 1, qRound((r.bottom() + 1) * scale) - 1));
+        const QRect s = unscaled
+                            ? r
+                            : QRect(QPoint(qRound(r.left() * scale), qRound(r.top() * scale)),
+                                    QPoint(qRound((r.right() + 1) * scale) - 1, qRound((r.bottom() + 1) * scale) - 1));
         // X11 coordinates are 16 bits; a window is never larger than that.
         out.push_back({int16_t(qBound(-32768, s.x(), 32767)), int16_t(qBound(-32768, s.y(), 32767)),
                        uint16_t(qBound(0, s.width(), 65535)), uint16_t(qBound(0, s.height(), 65535))});
