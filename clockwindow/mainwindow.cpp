@@ -373,40 +373,82 @@ void MainWindow::applyShapeMask()
     if (m_inShapeMask)
         return;
     const QScopedValueRollback guard(m_inShapeMask, true);
-    const WindowShape shape = wantedShape();
     const WId winId = windowHandle() ? windowHandle()->winId() : 0;
     if (m_shapedWinId != winId)
         m_appliedShape.reset(); // a platform window made anew starts unshaped
+    ShapeBasis basis{size(), m_shape, m_modes.state().kind == LayeredState::Kind::ColourKey && !size().isEmpty()};
+    basis.compositor = basis.keyed && compositorBlendsAlpha();
+    basis.clickThrough = m_modes.state().clickThrough;
+    const KeyChange key = basis.keyed ? updateColourKey() : KeyChange{};
+    // A tick changes the key's pixels inside the digits alone: the window system is told of
+    // that area, not handed the whole face's region again each second.
+    if (basis.keyed && !key.whole) {
+        if (m_appliedShape && basis == m_appliedBasis) {
+            if (key.area.isEmpty())
+                return;
+            if (patchKeyedShape(basis, key)) {
+                m_keyFace->visible.reset(); // read afresh from the face when next needed whole
+                return;
+            }
+        }
+        if (m_keyFace->visible)
+            m_keyFace->visible = m_keyFace->visible->subtracted(key.area) + key.inside;
+    }
+    const WindowShape shape = wantedShape(basis);
     // A tick that changes nothing leaves the window alone: each change of input or flags makes
     // the window manager and the pointer react.
-    if (m_appliedShape && *m_appliedShape == shape)
+    const std::optional<WindowShape> before = m_shapePatched ? std::nullopt : m_appliedShape;
+    m_appliedBasis = basis;
+    if (before && *before == shape)
         return;
-    if (!applyWindowShape(this, shape, m_appliedShape))
+    if (!applyWindowShape(this, shape, before))
         applyShapeThroughQt(shape);
     m_appliedShape = shape;
+    m_shapePatched = false;
     m_shapedWinId = winId;
 }
 
-WindowShape MainWindow::wantedShape()
+bool MainWindow::patchKeyedShape(const ShapeBasis &basis, const KeyChange &key)
+{
+    if (basis.compositor && basis.clickThrough)
+        return true; // the outline stays whole and no pixel catches the pointer
+    // The stand-in for an outline the key left empty is replaced whole.
+    if (!basis.compositor && m_appliedShape->outline && *m_appliedShape->outline == QRegion(0, 0, 1, 1))
+        return false;
+    const QRegion corners = cornersOutline();
+    const QRegion inside = corners.isEmpty() ? key.inside : key.inside.intersected(corners);
+    if (!patchWindowShape(this, basis.compositor ? ShapeRegion::Input : ShapeRegion::Outline, inside, key.keyed))
+        return false;
+    m_shapePatched = true;
+    return true;
+}
+
+QRegion MainWindow::cornersOutline() const
 {
     const int w = width(), h = height();
-    QRegion region;
     if (m_shape == storedshape::RoundCorners) {
         const int e = roundCornerEllipse(w, h);
         QPainterPath path;
         path.addRoundedRect(QRectF(0, 0, w, h), e / 2.0, e / 2.0);
-        region = QRegion(path.toFillPolygon().toPolygon());
-    } else if (m_shape == storedshape::FoldedCorner) {
+        return QRegion(path.toFillPolygon().toPolygon());
+    }
+    if (m_shape == storedshape::FoldedCorner) {
         QPolygon poly;
         for (const Point &p : foldedCornerOutline(w, h))
             poly << QPoint(p.x, p.y);
-        region = QRegion(poly);
+        return QRegion(poly);
     }
+    return {};
+}
+
+WindowShape MainWindow::wantedShape(const ShapeBasis &basis)
+{
+    QRegion region = cornersOutline();
     WindowShape shape;
-    if (m_modes.state().kind == LayeredState::Kind::ColourKey && w > 0 && h > 0) {
-        const QRegion visible = colourKeyRegion();
+    if (basis.keyed) {
+        const QRegion &visible = colourKeyRegion();
         const QRegion kept = region.isEmpty() ? visible : region.intersected(visible);
-        if (compositorBlendsAlpha()) {
+        if (basis.compositor) {
             // The face is painted see-through where the key colour is, so the outline stays
             // still; cutting it anew each second would make the server expose every pixel a new
             // digit adds, and the clock wake again to send them. Only clicks follow the key.
@@ -417,7 +459,7 @@ WindowShape MainWindow::wantedShape()
     }
     if (!region.isEmpty())
         shape.outline = region;
-    if (m_modes.state().clickThrough)
+    if (basis.clickThrough)
         shape.input = QRegion();
     return shape;
 }
@@ -455,7 +497,7 @@ MainWindow::KeyFace MainWindow::keyFaceNow() const
     return now;
 }
 
-QRegion MainWindow::colourKeyRegion()
+MainWindow::KeyChange MainWindow::updateColourKey()
 {
     KeyFace now = keyFaceNow();
     const bool whole = !m_keyFace || m_keyFace->size != now.size || m_keyFace->backgroundBgr != now.backgroundBgr ||
@@ -477,21 +519,32 @@ QRegion MainWindow::colourKeyRegion()
         }
         area = dirty.boundingRect() & rect();
     }
-    QRegion visible = whole ? QRegion() : m_keyFace->visible.subtracted(area);
+    KeyChange change{whole, area, {}, {}};
     if (!area.isEmpty()) {
         const std::optional<PaintedFace> painted = std::exchange(m_paintedFace, std::nullopt);
         if (painted && painted->area.contains(area) && painted->state.looksLike(now)) {
             const QPoint at = painted->area.topLeft();
-            visible += pixelsOtherThan(painted->image, area.translated(-at), SeeThrough).translated(at);
+            change.inside = pixelsOtherThan(painted->image, area.translated(-at), SeeThrough, &change.keyed);
+            change.inside.translate(at);
+            change.keyed.translate(at);
         } else {
-            visible += pixelsOtherThan(renderFace(area), QRect(QPoint(0, 0), area.size()),
-                                       colourFromBgr(m_backgroundBgr).rgb())
-                           .translated(area.topLeft());
+            change.inside = pixelsOtherThan(renderFace(area), QRect(QPoint(0, 0), area.size()),
+                                            colourFromBgr(m_backgroundBgr).rgb(), &change.keyed);
+            change.inside.translate(area.topLeft());
+            change.keyed.translate(area.topLeft());
         }
     }
-    now.visible = visible;
+    // The caller brings the region up to date from the change, or leaves that to the window system.
+    now.visible = whole ? std::optional(change.inside) : std::move(m_keyFace->visible);
     m_keyFace = std::move(now);
-    return visible;
+    return change;
+}
+
+const QRegion &MainWindow::colourKeyRegion()
+{
+    if (!m_keyFace->visible)
+        m_keyFace->visible = pixelsOtherThan(renderFace(rect()), rect(), colourFromBgr(m_backgroundBgr).rgb());
+    return *m_keyFace->visible;
 }
 
 void MainWindow::applyShapeThroughQt(const WindowShape &shape)

@@ -142,11 +142,30 @@ private:
     void buildMenu();
     void armTick();
     void renderModes(const LayeredState &s);
+    // What the shape is made from, besides the colour key's pixels.
+    struct ShapeBasis {
+        QSize size;
+        int corners = 0;
+        bool keyed = false;
+        bool compositor = false; // blends alpha: the key leaves the outline whole
+        bool clickThrough = false;
+        bool operator==(const ShapeBasis &) const = default;
+    };
+    // How the colour key's pixels changed since last asked: everywhere, or only inside `area`,
+    // where `inside` is what now shows and `keyed` what does not.
+    struct KeyChange {
+        bool whole = true;
+        QRect area;
+        QRegion inside, keyed;
+    };
     void applyShapeMask();
-    WindowShape wantedShape();
+    bool patchKeyedShape(const ShapeBasis &basis, const KeyChange &key);
+    WindowShape wantedShape(const ShapeBasis &basis);
+    QRegion cornersOutline() const; // empty: none
     // The face within area as drawn on the key colour.
     QImage renderFace(const QRect &area);
-    QRegion colourKeyRegion();
+    KeyChange updateColourKey();
+    const QRegion &colourKeyRegion();
     void applyShapeThroughQt(const WindowShape &shape);
     void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
@@ -167,7 +186,9 @@ private:
     QPixmap m_picture;
     WindowDrag m_drag;
     bool m_inShapeMask = false;
-    std::optional<WindowShape> m_appliedShape; // what the window system was last given
+    std::optional<WindowShape> m_appliedShape; // what the window system was last given whole
+    ShapeBasis m_appliedBasis;
+    bool m_shapePatched = false; // the key's region has changed since, patch by patch
     WId m_shapedWinId = 0;
     bool m_shapeAfterExpose = false;
     bool m_shapeAfterPaint = false;
@@ -190,7 +211,8 @@ private:
         int backgroundBgr = 0;
         qint64 picture = 0;
         std::map<Element, Part> parts;
-        QRegion visible;
+        // Unknown once the window system keeps it up to date, patch by patch.
+        std::optional<QRegion> visible;
         bool looksLike(const KeyFace &o) const
         {
             return size == o.size && backgroundBgr == o.backgroundBgr && picture == o.picture && parts == o.parts;

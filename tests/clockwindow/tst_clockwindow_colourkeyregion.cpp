@@ -78,7 +78,9 @@ private Q_SLOTS:
         QFETCH(QString, image);
         QFETCH(QRect, area);
         const QImage img = face(image);
-        const QRegion got = pixelsOtherThan(img, area, Key);
+        QRegion keyPixels;
+        const QRegion got = pixelsOtherThan(img, area, Key, &keyPixels);
+        QVERIFY(got.xored(pixelsOtherThan(img, area, Key)).isEmpty());
         const QRegion expected = throughQt(img, area);
         QVERIFY2(got.xored(expected).isEmpty(), qPrintable(QStringLiteral("%1 rects against %2, %3 differ")
                                                                .arg(got.rectCount())
@@ -88,9 +90,12 @@ private Q_SLOTS:
         const QRect a = area & img.rect();
         for (int y = a.top(); y <= a.bottom(); ++y)
             for (int x = a.left(); x <= a.right(); ++x)
-                if (got.contains(QPoint(x, y)) != (img.pixel(x, y) != Key))
+                if (got.contains(QPoint(x, y)) != (img.pixel(x, y) != Key) ||
+                    keyPixels.contains(QPoint(x, y)) != (img.pixel(x, y) == Key))
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
-        QVERIFY(!got.intersects(QRegion(img.rect()).subtracted(a))); // nothing outside the area
+        // The two split the area between them, and nothing lies outside it.
+        QVERIFY((got + keyPixels).xored(QRegion(a)).isEmpty());
+        QVERIFY(!got.intersects(keyPixels));
     }
 
     void usableInRegionArithmetic()

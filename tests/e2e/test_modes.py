@@ -129,6 +129,39 @@ class ModesTest(unittest.TestCase):
                 # Ticks leave the window's properties, stacking and place alone.
                 self.assertEqual(changes, [])
 
+    @unittest.skipUnless(os.environ.get("SHAPEPROBE"), "shapeprobe not built")
+    def test_colour_key_region_matches_the_face_after_ticks(self):
+        # Seconds, then a new minute: the region is changed tick by tick inside the changed
+        # digits, and must still hold exactly the pixels that are not see-through.
+        for compositor in (True, False):
+            with self.subTest(compositor=compositor), Desktop(BINARY, compositor=compositor) as d:
+                self.red_below(d)
+                time.sleep(0.5)
+                below = d.screenshot()  # where the clock goes, red but for the frame's title
+                _, _, win = self.clock(d, env=faked_time("@2020-06-01 10:09:55"), 背景透明="开")
+                x0, y0, w, h = d.geometry(win)
+                red = [rgb == (255, 0, 0) for rgb in d.pixels(below, x0, y0, w, h)]
+                kind = "input" if compositor else "outline"
+                time.sleep(6)  # past 10:10:00
+                for _ in range(5):
+                    time.sleep(1.3 - time.time() % 1.0)  # well after a tick
+                    rects = d.run([os.environ["SHAPEPROBE"], win, kind])
+                    shot = d.screenshot()
+                    if d.run([os.environ["SHAPEPROBE"], win, kind]) == rects:
+                        break
+                inside = bytearray(w * h)
+                for line in rects.splitlines():
+                    x, y, rw, rh = map(int, line.split())
+                    left, right = max(0, x), min(w, x + rw)
+                    for row in range(max(0, y), min(h, y + rh)):
+                        inside[row * w + left:row * w + right] = b"\1" * (right - left)
+                # Where red lies below, a pixel shows red exactly when the region leaves it out.
+                pixels = d.pixels(shot, x0, y0, w, h)
+                wrong = [(i % w, i // w) for i, rgb in enumerate(pixels)
+                         if red[i] and (rgb != (255, 0, 0)) != bool(inside[i])]
+                self.assertGreater(sum(1 for i in range(w * h) if red[i] and inside[i]), 500)  # digits, texts
+                self.assertEqual(wrong[:10], [], f"{len(wrong)} pixels differ")
+
     def test_click_through_keeps_the_look_and_passes_clicks(self):
         with Desktop(BINARY) as d:
             red = self.red_below(d)
