@@ -1,11 +1,17 @@
 #include "clockwindow/colourkeyregion.h"
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace hv {
 
-QRegion pixelsOtherThan(const QImage &image, const QRect &area, QRgb key, QRegion *keyPixels)
+namespace {
+
+// One pass over the rows of `area`; with Replace, the key's pixels also become `with` on the way.
+template <bool Replace>
+QRegion scan(std::conditional_t<Replace, QImage &, const QImage &> image, const QRect &area, QRgb key, QRgb with,
+             QRegion *keyPixels)
 {
     const QRect rows = area & image.rect();
     if (keyPixels)
@@ -29,11 +35,16 @@ QRegion pixelsOtherThan(const QImage &image, const QRect &area, QRgb key, QRegio
             keyRects.emplace_back(gap, bandTop, end - gap, bottom - bandTop);
     };
     for (int y = rows.top(); y <= rows.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        std::conditional_t<Replace, QRgb, const QRgb> *line;
+        if constexpr (Replace)
+            line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        else
+            line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         spans.clear();
         for (int x = rows.left(); x < end;) {
-            while (x < end && line[x] == key)
-                ++x;
+            for (; x < end && line[x] == key; ++x)
+                if constexpr (Replace)
+                    line[x] = with;
             const int from = x;
             while (x < end && line[x] != key)
                 ++x;
@@ -52,6 +63,18 @@ QRegion pixelsOtherThan(const QImage &image, const QRect &area, QRgb key, QRegio
     if (keyPixels)
         keyPixels->setRects(keyRects.data(), int(keyRects.size()));
     return region;
+}
+
+} // namespace
+
+QRegion pixelsOtherThan(const QImage &image, const QRect &area, QRgb key, QRegion *keyPixels)
+{
+    return scan<false>(image, area, key, key, keyPixels);
+}
+
+QRegion replaceKey(QImage &image, QRgb key, QRgb with, QRegion *keyPixels)
+{
+    return scan<true>(image, image.rect(), key, with, keyPixels);
 }
 
 } // namespace hv

@@ -11,5 +11,7 @@ namespace hv {
 // `keyPixels`, the area's other pixels (those of the key, within the image) go there from the
 // same pass.
 QRegion pixelsOtherThan(const QImage &image, const QRect &area, QRgb key, QRegion *keyPixels = nullptr);
+// The same over the whole image, which has its key pixels made `with` in that pass.
+QRegion replaceKey(QImage &image, QRgb key, QRgb with, QRegion *keyPixels = nullptr);
 
 } // namespace hv

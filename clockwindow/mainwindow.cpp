@@ -523,10 +523,10 @@ MainWindow::KeyChange MainWindow::updateColourKey()
     if (!area.isEmpty()) {
         const std::optional<PaintedFace> painted = std::exchange(m_paintedFace, std::nullopt);
         if (painted && painted->area.contains(area) && painted->state.looksLike(now)) {
-            const QPoint at = painted->area.topLeft();
-            change.inside = pixelsOtherThan(painted->image, area.translated(-at), SeeThrough, &change.keyed);
-            change.inside.translate(at);
-            change.keyed.translate(at);
+            // All the painted area is as the face is now, so it may replace more than changed.
+            change.area = painted->area;
+            change.inside = painted->inside;
+            change.keyed = painted->keyed;
         } else {
             change.inside = pixelsOtherThan(renderFace(area), QRect(QPoint(0, 0), area.size()),
                                             colourFromBgr(m_backgroundBgr).rgb(), &change.keyed);
@@ -568,14 +568,13 @@ void MainWindow::paintEvent(QPaintEvent *event)
         const QRect area = event->rect() & rect();
         QImage face = renderFace(area);
         // An opaque pixel is 0xffRRGGBB already; only the key's alpha changes. The outline that
-        // follows reads the key back from this image, as the pixels that are SeeThrough.
+        // follows takes what this pass finds where the key is.
         face.reinterpretAsFormat(QImage::Format_ARGB32);
-        const QRgb key = colourFromBgr(m_backgroundBgr).rgb();
-        for (int y = 0; y < face.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(face.scanLine(y));
-            std::replace(line, line + face.width(), key, SeeThrough);
-        }
-        m_paintedFace = PaintedFace{area, keyFaceNow(), face};
+        PaintedFace painted{area, keyFaceNow(), {}, {}};
+        painted.inside = replaceKey(face, colourFromBgr(m_backgroundBgr).rgb(), SeeThrough, &painted.keyed);
+        painted.inside.translate(area.topLeft());
+        painted.keyed.translate(area.topLeft());
+        m_paintedFace = std::move(painted);
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(area.topLeft(), face);

@@ -220,12 +220,12 @@ private:
     };
     KeyFace keyFaceNow() const;
     std::optional<KeyFace> m_keyFace;
-    // What the last paint rendered (key pixels see-through), for the outline that follows it:
-    // rendering the same digits once more for the outline would repeat what that paint has just done.
+    // What the last paint found where the key is and where it is not, for the outline that
+    // follows it: rendering the same digits once more for the outline would repeat that paint.
     struct PaintedFace {
         QRect area;
         KeyFace state;
-        QImage image;
+        QRegion inside, keyed;
     };
     std::optional<PaintedFace> m_paintedFace;
 };

@@ -98,6 +98,24 @@ private Q_SLOTS:
         QVERIFY(!got.intersects(keyPixels));
     }
 
+    // Painting the colour key makes its pixels see-through and reads the outline in that pass.
+    void replaceKeyReadsWhatItReplaces()
+    {
+        for (const QString &name : {QStringLiteral("digits"), QStringLiteral("stripes"), QStringLiteral("no key")}) {
+            const QImage img = face(name);
+            QImage replaced = img.copy();
+            replaced.reinterpretAsFormat(QImage::Format_ARGB32); // as painted: alpha is read back
+            QRegion keyPixels, expectedKey;
+            const QRegion got = replaceKey(replaced, Key, 0x00000000, &keyPixels);
+            QVERIFY(got.xored(pixelsOtherThan(img, img.rect(), Key, &expectedKey)).isEmpty());
+            QVERIFY(keyPixels.xored(expectedKey).isEmpty());
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (replaced.pixel(x, y) != (img.pixel(x, y) == Key ? 0x00000000 : img.pixel(x, y)))
+                        QFAIL(qPrintable(QStringLiteral("%1: pixel (%2, %3)").arg(name).arg(x).arg(y)));
+        }
+    }
+
     void usableInRegionArithmetic()
     {
         // The colour key keeps its region from tick to tick by cutting out a changed area and
