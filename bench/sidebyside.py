@@ -14,7 +14,8 @@ against:
   RSS / USS (MiB), CPU s and wake-ups per idle minute (ratios to the bare Qt clock), medians
   over the idle windows
 - CPU and wake-ups with the colour key on and with the settings window open (ratios to
-  horavox's plain figure), medians over as many idle windows as the plain figure
+  horavox's plain figure), medians over as many idle windows as the plain figure, the pointer
+  away from every window as for the plain figure
 - the full-hour clip: horavox started under faketime a few seconds before 12:59:59 as the first
   sound of its run, the sound server's null sink recorded, and the clip's onset found to the
   sample; quiet and under `stress-ng --cpu 2`, with the recordings that have an audible gap
@@ -264,6 +265,10 @@ def main():
         # Settings window open, then the colour key on (horavox alone is measured).
         try:
             open_settings(d)
+            # The menu leaves the pointer over the clock's seconds; with the colour key each new
+            # digit there moves the pointer in or out of the window, which an idle minute with
+            # nobody at the desktop does not have.
+            d.run(["xdotool", "mousemove", "0", "799"])
             time.sleep(3)
             settings = median_cost(procs["horavox"], args.windows, args.seconds, "settings window open")
         except AssertionError as e:
