@@ -92,7 +92,8 @@ bool patchWindowShape(QWidget *window, ShapeRegion which, const QRegion &added, 
     const xcb_shape_kind_t kind = which == ShapeRegion::Outline ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT;
     // Another client may look between the two requests; it then sees a leaving pixel a moment
     // longer, never a staying one missing.
-    for (const auto &[op, region] : {std::pair{XCB_SHAPE_SO_UNION, &added}, std::pair{XCB_SHAPE_SO_SUBTRACT, &removed}}) {
+    for (const auto &[op, region] :
+         {std::pair{XCB_SHAPE_SO_UNION, &added}, std::pair{XCB_SHAPE_SO_SUBTRACT, &removed}}) {
         if (region->isEmpty())
             continue;
         const std::vector<xcb_rectangle_t> rects = rectangles(*region, scale);
