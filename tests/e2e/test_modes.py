@@ -143,12 +143,22 @@ class ModesTest(unittest.TestCase):
                 red = [rgb == (255, 0, 0) for rgb in d.pixels(below, x0, y0, w, h)]
                 kind = "input" if compositor else "outline"
                 time.sleep(6)  # past 10:10:00
+
+                def region():
+                    return d.run([os.environ["SHAPEPROBE"], win, kind])
+
                 for _ in range(5):
-                    time.sleep(1.3 - time.time() % 1.0)  # well after a tick
-                    rects = d.run([os.environ["SHAPEPROBE"], win, kind])
+                    # Just after a tick (the faked seconds need not start with the real ones),
+                    # so that the screenshot falls before the next.
+                    first = region()
+                    wait_for(lambda: region() != first, 3, 0.02, "a tick changing the region")
+                    time.sleep(0.1)
+                    rects = region()
                     shot = d.screenshot()
-                    if d.run([os.environ["SHAPEPROBE"], win, kind]) == rects:
+                    if region() == rects:
                         break
+                else:
+                    self.fail("no screenshot fell between two ticks")
                 inside = bytearray(w * h)
                 for line in rects.splitlines():
                     x, y, rw, rh = map(int, line.split())
