@@ -412,9 +412,6 @@ bool MainWindow::patchKeyedShape(const ShapeBasis &basis, const KeyChange &key)
 {
     if (basis.compositor && basis.clickThrough)
         return true; // the outline stays whole and no pixel catches the pointer
-    // The stand-in for an outline the key left empty is replaced whole.
-    if (!basis.compositor && m_appliedShape->outline && *m_appliedShape->outline == QRegion(0, 0, 1, 1))
-        return false;
     const QRegion corners = cornersOutline();
     const QRegion inside = corners.isEmpty() ? key.inside : key.inside.intersected(corners);
     if (!patchWindowShape(this, basis.compositor ? ShapeRegion::Input : ShapeRegion::Outline, inside, key.keyed))
@@ -443,22 +440,18 @@ QRegion MainWindow::cornersOutline() const
 
 WindowShape MainWindow::wantedShape(const ShapeBasis &basis)
 {
-    QRegion region = cornersOutline();
+    const QRegion corners = cornersOutline();
     WindowShape shape;
+    if (!corners.isEmpty())
+        shape.outline = corners;
     if (basis.keyed) {
         const QRegion &visible = colourKeyRegion();
-        const QRegion kept = region.isEmpty() ? visible : region.intersected(visible);
-        if (basis.compositor) {
-            // The face is painted see-through where the key colour is, so the outline stays
-            // still; cutting it anew each second would make the server expose every pixel a new
-            // digit adds, and the clock wake again to send them. Only clicks follow the key.
-            shape.input = kept;
-        } else {
-            region = kept.isEmpty() ? QRegion(0, 0, 1, 1) : kept; // an empty mask would show everything
-        }
+        const QRegion kept = corners.isEmpty() ? visible : corners.intersected(visible);
+        // The face is painted see-through where the key colour is, so with a compositor the
+        // outline stays still; cutting it anew each second would make the server expose every
+        // pixel a new digit adds, and the clock wake again to send them. Only clicks follow the key.
+        (basis.compositor ? shape.input : shape.outline) = kept;
     }
-    if (!region.isEmpty())
-        shape.outline = region;
     if (basis.clickThrough)
         shape.input = QRegion();
     return shape;
@@ -550,7 +543,7 @@ const QRegion &MainWindow::colourKeyRegion()
 void MainWindow::applyShapeThroughQt(const WindowShape &shape)
 {
     if (shape.outline)
-        setMask(*shape.outline);
+        setMask(shape.outline->isEmpty() ? QRegion(0, 0, 1, 1) : *shape.outline); // Qt's empty mask shows all
     else
         clearMask();
     if (QWindow *win = windowHandle()) {

@@ -10,7 +10,7 @@ namespace hv {
 
 // What of a top-level window shows and what of it catches the pointer.
 struct WindowShape {
-    std::optional<QRegion> outline; // empty optional: the whole window shows
+    std::optional<QRegion> outline; // empty optional: the whole window shows; an empty region: none
     std::optional<QRegion> input;   // empty optional: the outline catches the pointer; an empty
                                     // region: nothing does (clicks fall through)
     bool operator==(const WindowShape &) const = default;

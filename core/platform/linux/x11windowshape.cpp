@@ -37,16 +37,20 @@ std::vector<xcb_rectangle_t> rectangles(const QRegion &region, qreal scale)
     return out;
 }
 
+void sendRectangles(xcb_connection_t *c, xcb_window_t w, xcb_shape_op_t op, xcb_shape_kind_t kind,
+                    const QRegion &region, qreal scale)
+{
+    const std::vector<xcb_rectangle_t> rects = rectangles(region, scale);
+    xcb_shape_rectangles(c, op, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, uint32_t(rects.size()), rects.data());
+}
+
 void setKind(xcb_connection_t *c, xcb_window_t w, xcb_shape_kind_t kind, const std::optional<QRegion> &region,
              qreal scale)
 {
-    if (!region) {
+    if (region)
+        sendRectangles(c, w, XCB_SHAPE_SO_SET, kind, *region, scale);
+    else
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, w, 0, 0, XCB_NONE);
-        return;
-    }
-    const std::vector<xcb_rectangle_t> rects = rectangles(*region, scale);
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, uint32_t(rects.size()),
-                         rects.data());
 }
 
 // The connection and the window's current X id, or nothing where shapes cannot be sent.
@@ -92,13 +96,10 @@ bool patchWindowShape(QWidget *window, ShapeRegion which, const QRegion &added, 
     const xcb_shape_kind_t kind = which == ShapeRegion::Outline ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT;
     // Another client may look between the two requests; it then sees a leaving pixel a moment
     // longer, never a staying one missing.
-    for (const auto &[op, region] :
-         {std::pair{XCB_SHAPE_SO_UNION, &added}, std::pair{XCB_SHAPE_SO_SUBTRACT, &removed}}) {
-        if (region->isEmpty())
-            continue;
-        const std::vector<xcb_rectangle_t> rects = rectangles(*region, scale);
-        xcb_shape_rectangles(c, op, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, uint32_t(rects.size()), rects.data());
-    }
+    if (!added.isEmpty())
+        sendRectangles(c, w, XCB_SHAPE_SO_UNION, kind, added, scale);
+    if (!removed.isEmpty())
+        sendRectangles(c, w, XCB_SHAPE_SO_SUBTRACT, kind, removed, scale);
     xcb_flush(c);
     return true;
 }
