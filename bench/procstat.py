@@ -6,16 +6,17 @@ import time
 
 
 def mem(pid):
-    """RSS and USS in MiB."""
-    rss = uss = 0
+    """Memory in MiB: "anon" (anonymous pages, what the kernel can neither drop nor share with
+    another process), "pss" (every page shared among the processes that map it) and "rss" (for
+    reference only: it counts clean, shared page cache that the kernel drops at will)."""
+    keys = {"Anonymous": "anon", "Pss": "pss", "Rss": "rss"}
+    out = dict.fromkeys(keys.values(), 0.0)
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
             k, v = line.split(":", 1)
-            if k == "Rss":
-                rss = int(v.split()[0])
-            elif k in ("Private_Clean", "Private_Dirty"):
-                uss += int(v.split()[0])
-    return rss / 1024, uss / 1024
+            if k in keys:
+                out[keys[k]] = int(v.split()[0]) / 1024
+    return out
 
 
 def cpu_seconds(pid):

@@ -11,17 +11,22 @@ against:
   on a quiet machine, and the median under `stress-ng --cpu 2` (ratio to xclock's)
 - first window (ms until the X server reports the window viewable, median of fifteen starts,
   the programs in turn),
-  RSS / USS (MiB), CPU s and wake-ups per idle minute (ratios to the bare Qt clock), medians
-  over the idle windows
-- CPU and wake-ups with the colour key on and with the settings window open (ratios to
-  horavox's plain figure), medians over as many idle windows as the plain figure, the pointer
-  away from every window as for the plain figure
+  anonymous memory and PSS (MiB; mapped files are clean, shared page cache and do not count), CPU s
+  and wake-ups per idle minute (ratios to the bare Qt clock), medians over the idle windows
+- the colour key on and the settings window open as callgrind instructions per tick, against
+  horavox's plain clock under callgrind on the same desktop (counts that the machine's load cannot
+  move); the pointer away from every window
 - the full-hour clip: horavox started under faketime a few seconds before 12:59:59 as the first
   sound of its run, the sound server's null sink recorded, and the clip's onset found to the
   sample; quiet and under `stress-ng --cpu 2`, with the recordings that have an audible gap
 
+Budgets (the last column): shown second no later than xclock's (median) and <= 5 / 10 ms (median /
+p95) quiet; first window <= 1.05 x the bare Qt clock; anonymous memory <= 1.75 x the bare Qt
+clock's; idle CPU <= 1.1 x; colour key <= 1.7 x and settings window open <= 2 x the plain clock's
+instructions per tick; full-hour clip <= 30 ms after hh:59:59 (median), no audible gap under load.
+
 usage: bench/sidebyside.py [BUILD_DIR] [--horavox PATH] [--quick] [--windows N] [--seconds S]
-                           [--onsets N] [--no-sound]
+                           [--onsets N] [--no-sound] [--ticks N] [--only onsets|callgrind]
 BUILD_DIR holds minimalclock, damagewatch and mapwatch (default build/); --horavox measures another
 binary (an older build, say) with the same yardsticks.
 """
@@ -44,7 +49,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "voice"))
-from desktop import Desktop, faked_time, faketime_available, open_settings, set_keys  # noqa: E402
+from desktop import Desktop, faked_time, faketime_available, set_keys  # noqa: E402
 import soundcapture as sc  # noqa: E402
 from procstat import cpu_seconds, first_window, mem, stop, switches  # noqa: E402
 
@@ -58,14 +63,6 @@ def idle_cost(procs, seconds):
     per_min = 60.0 / seconds
     return {n: ((cpu_seconds(p.pid) - before[n][0]) * per_min, (switches(p.pid) - before[n][1]) * per_min)
             for n, p in procs.items()}
-
-
-def median_cost(proc, windows, seconds, what):
-    """(CPU s, wake-ups) per minute of one program: the medians over `windows` idle windows, as
-    for the plain figures, so that one disturbed window cannot decide the figure."""
-    runs = [idle_cost({"p": proc}, seconds)["p"] for _ in range(windows)]
-    print(f"  {what}, each window: " + ", ".join(f"{c:.3f} / {w:.0f}" for c, w in runs), file=sys.stderr, flush=True)
-    return statistics.median(c for c, _ in runs), statistics.median(w for _, w in runs)
 
 
 # -- windows ----------------------------------------------------------------------------------
@@ -98,11 +95,6 @@ class DamageLog:
             sec = latest // 1_000_000_000
             firsts.setdefault(sec, latest)
         return sorted((ns - sec * 1_000_000_000) / 1e6 for sec, ns in firsts.items())
-
-    def stamp_skew(self):
-        """Median ms from the server's stamp to the watcher receiving it (sanity of the stamps)."""
-        d = [(r - s) / 1e6 for _, s, r in list(self.events)]
-        return statistics.median(d) if d else float("nan")
 
     def close(self):
         stop(self.proc)
@@ -184,6 +176,56 @@ def onset_run(horavox, workdir, loaded):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+# -- instructions per tick ---------------------------------------------------------------------
+def menu_settings(d, timeout):
+    """Opens the settings window through the clock's menu, waiting as long as a clock under
+    callgrind needs (each step is some fifty times slower there)."""
+    t0 = time.monotonic()
+    while time.monotonic() - t0 < timeout:
+        d.run(["xdotool", "mousemove", "700", "60", "click", "3"])
+        time.sleep(4)
+        d.run(["xdotool", "mousemove", "740", "70", "click", "1"])
+        end = time.monotonic() + 20
+        while time.monotonic() < end:
+            if d.windows("^设置$"):
+                return True
+            time.sleep(0.5)
+    return False
+
+
+def callgrind_per_tick(d, prog, mode, ticks, workdir):
+    """Instructions per tick of horavox under callgrind in `mode` ("plain", "colour key",
+    "settings"): counted from zero after the window has settled, over `ticks` seconds."""
+    set_keys(prog, 背景透明="开" if mode == "colour key" else "关")
+    out = os.path.join(workdir, f"cg-{mode.replace(' ', '-')}")
+    os.makedirs(out, exist_ok=True)
+    proc = d.spawn(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}/cg.%p",
+                    os.path.join(prog, "horavox")])
+    try:
+        d.wait_window(HORAVOX_TITLE, timeout=180)
+        time.sleep(8)
+        if mode == "settings" and not menu_settings(d, 180):
+            return float("nan")
+        d.run(["xdotool", "mousemove", "0", "799"])
+        time.sleep(8)
+        subprocess.run(["callgrind_control", "--zero", str(proc.pid)], env=d.env, capture_output=True, check=True)
+        t0 = time.monotonic()
+        time.sleep(ticks)
+        subprocess.run(["callgrind_control", "--dump", str(proc.pid)], env=d.env, capture_output=True, check=True)
+        elapsed = time.monotonic() - t0
+        dumps = sorted((f for f in os.listdir(out) if f.startswith(f"cg.{proc.pid}.")),
+                       key=lambda f: os.path.getmtime(os.path.join(out, f)))
+        if not dumps:
+            return float("nan")
+        with open(os.path.join(out, dumps[-1])) as f:
+            for line in f:
+                if line.startswith(("summary:", "totals:")):
+                    return int(line.split()[1]) / elapsed
+        return float("nan")
+    finally:
+        stop(proc)
+
+
 # -- the run ----------------------------------------------------------------------------------
 def main():
     ap = argparse.ArgumentParser()
@@ -194,22 +236,99 @@ def main():
     ap.add_argument("--seconds", type=float, default=60, help="length of each window (default 60)")
     ap.add_argument("--onsets", type=int, default=5, help="recordings of the full-hour clip, quiet and loaded")
     ap.add_argument("--no-sound", action="store_true", help="leave out the full-hour clip")
+    ap.add_argument("--ticks", type=int, default=30, help="seconds counted under callgrind per mode (default 30)")
+    ap.add_argument("--only", choices=("onsets", "callgrind"), help="measure only this part")
     args = ap.parse_args()
     if args.quick:
-        args.windows, args.seconds, args.onsets = 2, 15, 2
+        args.windows, args.seconds, args.onsets, args.ticks = 2, 15, 2, 15
     build = os.path.abspath(args.build)
     horavox = os.path.abspath(args.horavox or os.path.join(build, "horavox"))
     mini = [os.path.join(build, "minimalclock"), "--translucent", "--at", "60,450"]
     xclock = ["xclock", "-digital", "-update", "1", "-geometry", "+700+450"]
-    for tool in ("xclock", "stress-ng", "xdotool"):
+    for tool in ("xclock", "stress-ng", "xdotool", "valgrind", "callgrind_control"):
         if not shutil.which(tool):
-            raise SystemExit(f"{tool} is missing (x11-apps, stress-ng, xdotool)")
-    rows = []
+            raise SystemExit(f"{tool} is missing (x11-apps, stress-ng, xdotool, valgrind)")
+    hv, bq, xc = "horavox", "bare Qt", "xclock"
+    results = {}
 
-    def row(name, *cells):
-        rows.append((name,) + cells)
-        print(f"  {name}: " + " | ".join(cells), file=sys.stderr, flush=True)
+    if args.only is None:
+        results.update(side_by_side(args, build, horavox, mini, xclock))
+    if args.only in (None, "callgrind"):
+        work = tempfile.mkdtemp(prefix="horavox-bench-")
+        try:
+            with Desktop(horavox, session_bus=True) as d:
+                prog = d.program_dir()
+                results["ipt"] = {m: callgrind_per_tick(d, prog, m, args.ticks, work)
+                                  for m in ("plain", "colour key", "settings")}
+                print("  instructions per tick: " + ", ".join(f"{m} {v:,.0f}" for m, v in results["ipt"].items()),
+                      file=sys.stderr, flush=True)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    onsets = {}
+    if args.only in (None, "onsets") and not args.no_sound and sc.available() and faketime_available():
+        work = tempfile.mkdtemp(prefix="horavox-bench-")
+        try:
+            for cond in ("quiet", "loaded"):
+                onsets[cond] = [onset_run(horavox, work, cond == "loaded") for _ in range(args.onsets)]
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
+    def ratio(a, b):
+        return a / b if b else float("nan")
+
+    def verdict(ok):
+        return "✓" if ok else "✗"
+
+    print(f"\nside by side, {args.windows} × {args.seconds:.0f} s idle windows\n")
+    print("| figure | horavox | bare Qt clock | xclock | ratio | budget |")
+    print("|---|---|---|---|---|---|")
+    if "lags" in results:
+        lags, loaded, fw, mems, cpu, wake = (results[k] for k in ("lags", "loaded", "fw", "mems", "cpu", "wake"))
+
+        def lagcell(v):
+            return f"{pct(v, 50):.1f} / {pct(v, 95):.1f} / {max(v):.1f}" if v else "—"
+        lag_ok = pct(lags[hv], 50) <= pct(lags[xc], 50) and pct(lags[hv], 50) <= 5 and pct(lags[hv], 95) <= 10
+        print(f"| shown second, ms after the real one (at most), quiet: median / p95 / max | {lagcell(lags[hv])} | "
+              f"{lagcell(lags[bq])} (free-running) | {lagcell(lags[xc])} | "
+              f"median {ratio(pct(lags[hv], 50), pct(lags[xc], 50)):.2f}× xclock's | "
+              f"≤ xclock's, ≤ 5 / 10 {verdict(lag_ok)} |")
+        print(f"| same under `stress-ng --cpu 2` (median / p95) | {pct(loaded[hv], 50):.1f} / {pct(loaded[hv], 95):.1f} | "
+              f"{pct(loaded[bq], 50):.1f} / {pct(loaded[bq], 95):.1f} | {pct(loaded[xc], 50):.1f} / {pct(loaded[xc], 95):.1f} | "
+              f"{ratio(pct(loaded[hv], 50), pct(loaded[xc], 50)):.2f}× xclock's | |")
+        r = ratio(fw[hv], fw[bq])
+        print(f"| first window, ms | {fw[hv]:.0f} | {fw[bq]:.0f} | {fw[xc]:.0f} | {r:.2f}× bare Qt | "
+              f"≤ 1.05× {verdict(r <= 1.05)} |")
+        r = ratio(mems[hv]["anon"], mems[bq]["anon"])
+        print(f"| anonymous memory / PSS, MiB | {mems[hv]['anon']:.1f} / {mems[hv]['pss']:.1f} | "
+              f"{mems[bq]['anon']:.1f} / {mems[bq]['pss']:.1f} | {mems[xc]['anon']:.1f} / {mems[xc]['pss']:.1f} | "
+              f"{r:.2f}× / {ratio(mems[hv]['pss'], mems[bq]['pss']):.2f}× bare Qt | anonymous ≤ 1.75× {verdict(r <= 1.75)} |")
+        r = ratio(cpu[hv], cpu[bq])
+        print(f"| CPU s / wake-ups per idle minute | {cpu[hv]:.3f} / {wake[hv]:.0f} | {cpu[bq]:.3f} / {wake[bq]:.0f} | "
+              f"{cpu[xc]:.3f} / {wake[xc]:.0f} | {r:.2f}× bare Qt CPU | ≤ 1.1× {verdict(r <= 1.1)} |")
+    if "ipt" in results:
+        ipt = results["ipt"]
+        print(f"| instructions per tick, plain clock (callgrind) | {ipt['plain']:,.0f} | | | | |")
+        for mode, budget in (("colour key", 1.7), ("settings", 2.0)):
+            r = ratio(ipt[mode], ipt["plain"])
+            name = "colour key on" if mode == "colour key" else "settings window open"
+            print(f"| {name}, instructions per tick | {ipt[mode]:,.0f} | | | {r:.2f}× plain | "
+                  f"≤ {budget}× {verdict(r <= budget)} |")
+    for cond in ("quiet", "loaded"):
+        if cond in onsets:
+            v = onsets[cond]
+            cells = ", ".join(f"{o:+.0f}" for o, _, _ in v)
+            med = statistics.median(o for o, _, _ in v)
+            print(f"| full-hour clip onset after 12:59:59, first sound of the run, {cond}, ms | {cells} | | | "
+                  f"median {med:+.0f}; match {min(s for _, _, s in v):.3f}+ | ≤ 30 {verdict(med <= 30)} |")
+    if "loaded" in onsets:
+        v = onsets["loaded"]
+        gaps = sum(g for _, g, _ in v)
+        print(f"| recordings with an audible gap under `stress-ng --cpu 2` | {gaps} of {len(v)} | | | | "
+              f"0 {verdict(gaps == 0)} |")
+
+
+def side_by_side(args, build, horavox, mini, xclock):
+    """The three programs at once on one desktop: first window, memory, idle cost, shown second."""
     # A desktop session always has a session bus; without one, libdbus would start a bus for
     # the clock's first accessibility and tray calls, a cost no user's start pays.
     with Desktop(horavox, session_bus=True) as d:
@@ -259,72 +378,10 @@ def main():
         stress.send_signal(signal.SIGTERM)
         stress.wait()
         loaded = {n: watch.lags(wins[n], t0, t1) for n in progs}
-        skew = watch.stamp_skew()
         watch.close()
-
-        # Settings window open, then the colour key on (horavox alone is measured).
-        try:
-            open_settings(d)
-            # The menu leaves the pointer over the clock's seconds; with the colour key each new
-            # digit there moves the pointer in or out of the window, which an idle minute with
-            # nobody at the desktop does not have.
-            d.run(["xdotool", "mousemove", "0", "799"])
-            time.sleep(3)
-            settings = median_cost(procs["horavox"], args.windows, args.seconds, "settings window open")
-        except AssertionError as e:
-            print(f"  {e}", file=sys.stderr)
-            settings = (float("nan"), float("nan"))
-        stop(procs["horavox"])
-        set_keys(prog, 背景透明="开")
-        procs["horavox"], _ = first_window(d, hv_argv, HORAVOX_TITLE)
-        time.sleep(3)
-        colour_key = median_cost(procs["horavox"], args.windows, args.seconds, "colour key on")
         for p in procs.values():
             stop(p)
-
-    onsets = {}
-    if not args.no_sound and sc.available() and faketime_available():
-        work = tempfile.mkdtemp(prefix="horavox-bench-")
-        try:
-            for cond in ("quiet", "loaded"):
-                onsets[cond] = [onset_run(horavox, work, cond == "loaded") for _ in range(args.onsets)]
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
-
-    def ratio(a, b):
-        return f"{a / b:.2f}×" if b else "—"
-
-    hv, bq, xc = "horavox", "bare Qt", "xclock"
-    print(f"\nside by side, {args.windows} × {args.seconds:.0f} s idle windows; "
-          f"X server stamps reach the watcher after {skew:.1f} ms (median)\n")
-    print("| figure | horavox | bare Qt clock | xclock | ratio |")
-    print("|---|---|---|---|---|")
-
-    def lagcell(v):
-        return f"{pct(v, 50):.1f} / {pct(v, 95):.1f} / {max(v):.1f}" if v else "—"
-    print(f"| shown second, ms after the real one (at most), quiet: median / p95 / max | {lagcell(lags[hv])} | "
-          f"{lagcell(lags[bq])} (free-running) | {lagcell(lags[xc])} | "
-          f"median {ratio(pct(lags[hv], 50), pct(lags[xc], 50))} xclock's |")
-    print(f"| same under `stress-ng --cpu 2` (median / p95) | {pct(loaded[hv], 50):.1f} / {pct(loaded[hv], 95):.1f} | "
-          f"{pct(loaded[bq], 50):.1f} / {pct(loaded[bq], 95):.1f} | {pct(loaded[xc], 50):.1f} / {pct(loaded[xc], 95):.1f} | "
-          f"{ratio(pct(loaded[hv], 50), pct(loaded[xc], 50))} xclock's |")
-    print(f"| first window, ms | {fw[hv]:.0f} | {fw[bq]:.0f} | {fw[xc]:.0f} | {ratio(fw[hv], fw[bq])} bare Qt |")
-    print(f"| RSS / USS, MiB | {mems[hv][0]:.1f} / {mems[hv][1]:.1f} | {mems[bq][0]:.1f} / {mems[bq][1]:.1f} | "
-          f"{mems[xc][0]:.1f} / {mems[xc][1]:.1f} | {ratio(mems[hv][0], mems[bq][0])} / "
-          f"{ratio(mems[hv][1], mems[bq][1])} bare Qt |")
-    print(f"| CPU s / wake-ups per idle minute | {cpu[hv]:.3f} / {wake[hv]:.0f} | {cpu[bq]:.3f} / {wake[bq]:.0f} | "
-          f"{cpu[xc]:.3f} / {wake[xc]:.0f} | {ratio(cpu[hv], cpu[bq])} bare Qt CPU |")
-    print(f"| colour key on | {colour_key[0]:.3f} / {colour_key[1]:.0f} | | | {ratio(colour_key[0], cpu[hv])} plain CPU |")
-    print(f"| settings window open | {settings[0]:.3f} / {settings[1]:.0f} | | | {ratio(settings[0], cpu[hv])} plain CPU |")
-    for cond in ("quiet", "loaded"):
-        if cond in onsets:
-            v = onsets[cond]
-            cells = ", ".join(f"{o:+.0f}" for o, _, _ in v)
-            print(f"| full-hour clip onset after 12:59:59, first sound of the run, {cond}, ms | {cells} | | | "
-                  f"median {statistics.median(o for o, _, _ in v):+.0f}; match {min(s for _, _, s in v):.3f}+ |")
-    if "loaded" in onsets:
-        v = onsets["loaded"]
-        print(f"| recordings with an audible gap under `stress-ng --cpu 2` | {sum(g for _, g, _ in v)} of {len(v)} | | | |")
+    return dict(lags=lags, loaded=loaded, fw=fw, mems=mems, cpu=cpu, wake=wake)
 
 
 if __name__ == "__main__":
