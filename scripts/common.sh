@@ -6,14 +6,15 @@ BUILD="$ROOT/build"
 # Building and running the clock.
 RUN_PACKAGES=(
   cmake g++ pkg-config make
-  qt6-base-dev qt6-translations-l10n libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-damage0-dev libxcb-xinput-dev
+  qt6-base-dev qt6-translations-l10n libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
   libfreetype-dev libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev duktape-dev libjs-json
   fonts-wqy-microhei fonts-arphic-uming fonts-noto-cjk
 )
 # A virtual display for run.sh when there is none, and its screenshot.
 HEADLESS_PACKAGES=(xvfb xauth openbox xdotool imagemagick)
 # The test desktop, sound capture, fake time and logind, clip checks, package checks, the
-# style check, a Wayland session (weston with XWayland), and the side-by-side benchmark's yardstick and load;
+# style check, a Wayland session (weston with XWayland), and the side-by-side benchmark's yardstick, load
+# and view of drawing from outside;
 # gdb for the stacks of a clock whose window never comes.
 TEST_PACKAGES=(
   "${RUN_PACKAGES[@]}"
@@ -23,7 +24,7 @@ TEST_PACKAGES=(
   espeak-ng sox libmp3lame0
   desktop-file-utils appstream dpkg-dev lintian clang-format
   weston xwayland qt6-wayland gdb
-  x11-apps stress-ng
+  x11-apps stress-ng libxcb-damage0-dev
 )
 
 install_packages() {

@@ -4,7 +4,6 @@
 #include "clockwindow/mainwindow.h"
 #include "core/configfile.h"
 #include "core/platform/autostart.h"
-#include "core/platform/clock.h"
 #include "core/platform/dialogs.h"
 #include "core/platform/programdir.h"
 #include "core/platform/screenpixel.h"
@@ -93,26 +92,14 @@ AppearancePage::AppearancePage(const SettingsContext &context, QWidget *parent) 
     m_sampleTimer = named(new QTimer(this), QStringLiteral("时钟2"));
     m_sampleTimer->setInterval(100);
     connect(m_sampleTimer, &QTimer::timeout, this, &AppearancePage::sampleColour);
-    m_sampleTimer->start();
-    // Sampling ten times a second costs more than the clock itself; while the pointer and the
-    // screen under it stand still nothing is read. A change after a rest is read at once, later
-    // ones with the timer's period.
-    m_sampleWatched = m_c.pixel.watch([this] {
-        m_sampleDue = true;
-        if (m_sampleTimer->isActive())
-            return;
-        const qint64 since = m_c.clock.monotonicMs() - m_sampledAtMs;
-        if (since >= m_sampleTimer->interval())
-            sampleColour();
-        else
-            m_sampleTimer->start();
-    });
 }
 
-AppearancePage::~AppearancePage()
+void AppearancePage::setSampling(bool on)
 {
-    if (m_sampleWatched)
-        m_c.pixel.watch({});
+    if (on)
+        m_sampleTimer->start();
+    else
+        m_sampleTimer->stop();
 }
 
 void AppearancePage::buildFonts()
@@ -326,17 +313,12 @@ void AppearancePage::toggleAutostart()
 
 void AppearancePage::sampleColour()
 {
-    m_sampleDue = false;
-    m_sampledAtMs = m_c.clock.monotonicMs(); // before the read, which may tell of a change
     m_sample->setColour(bgrFromColour(m_c.pixel.underPointer()));
-    if (m_sampleWatched && !m_sampleDue)
-        m_sampleTimer->stop();
 }
 
 void AppearancePage::pickColour()
 {
-    // The pixel under the pointer now, even where the last sample missed a move: a pointer
-    // moved by a program rather than a device tells no one.
+    // The pixel under the pointer at the keypress, not the one of the last tick.
     sampleColour();
     for (size_t i = 0; i < rows().size(); ++i) {
         if (!m_pickRadios[i] || !m_pickRadios[i]->isChecked())

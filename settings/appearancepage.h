@@ -25,7 +25,6 @@ class AppearancePage : public QWidget {
     Q_OBJECT
 public:
     AppearancePage(const SettingsContext &context, QWidget *parent = nullptr);
-    ~AppearancePage() override;
 
     // Pieces of the window's load, run by SettingsWindow in its order.
     void loadAutostart();
@@ -41,7 +40,8 @@ public:
     void saveColours();
     void openPicture();
     void toggleAutostart();
-    // Colour sample and pick.
+    // Colour sample and pick. The sample is read while the window is on screen.
+    void setSampling(bool on);
     void sampleColour();
     void pickColour();
 
@@ -75,10 +75,6 @@ private:
     QLineEdit *m_city = nullptr;
     QCheckBox *m_autostart = nullptr;
     QTimer *m_sampleTimer = nullptr;
-    // Where the screen tells of changes under the pointer, the sample timer runs only after one.
-    bool m_sampleWatched = false;
-    bool m_sampleDue = false;
-    qint64 m_sampledAtMs = 0;
 };
 
 } // namespace hv

@@ -86,6 +86,7 @@ void SettingsWindow::keyPressEvent(QKeyEvent *event)
 void SettingsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_appearance->setSampling(true);
     if (m_focusPlaced)
         return;
     m_focusPlaced = true;
@@ -101,6 +102,13 @@ void SettingsWindow::showEvent(QShowEvent *event)
             break;
         }
     }
+}
+
+void SettingsWindow::hideEvent(QHideEvent *event)
+{
+    // Hidden or minimised: no one sees the sample.
+    m_appearance->setSampling(false);
+    QWidget::hideEvent(event);
 }
 
 void SettingsWindow::load()

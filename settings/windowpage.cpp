@@ -15,47 +15,78 @@ namespace hv {
 namespace {
 // The position group's "默认" has always put the window at 500, not at a new file's 510.
 constexpr int defaultLeft = 500;
+
+// A slider of the size or position group with its box and label: width, height, left, top.
+struct AxisRow {
+    int y;
+    const char16_t *slider, *box;
+    int boxX, boxY;
+    const char16_t *label, *caption, *spokenName;
+};
+const AxisRow axisRows[] = {
+    {20, u"滑块条3", u"编辑框1", 252, 21, u"宽度标签", u"宽度", u"窗口宽度"},
+    {55, u"滑块条4", u"编辑框2", 251, 56, u"高度标签", u"高度", u"窗口高度"},
+    {20, u"滑块条1", u"编辑框9", 251, 21, u"X标签", u" X", u"窗口左边 X"},
+    {55, u"滑块条2", u"编辑框10", 251, 57, u"Y标签", u" Y", u"窗口上边 Y"},
+};
+
+// "默认" and "还原" of the size group, then of the position group.
+struct ButtonRow {
+    int y, height;
+    const char16_t *name, *caption, *spokenName;
+};
+const ButtonRow buttonRows[] = {
+    {20, 19, u"窗口大小默认", u"默认", u"窗口大小：默认"},
+    {54, 20, u"窗口大小还原", u"还原", u"窗口大小：还原"},
+    {20, 20, u"窗口移动默认", u"默认", u"窗口位置：默认"},
+    {55, 20, u"窗口移动还原", u"还原", u"窗口位置：还原"},
+};
+
+QString s(const char16_t *t)
+{
+    return QString::fromUtf16(t);
+}
 } // namespace
 
 WindowPage::WindowPage(const SettingsContext &context, QWidget *parent) : QWidget(parent), m_c(context)
 {
+    // The size follows a slider before its box does, the position after.
+    auto axis = [this](QWidget *group, const AxisRow &r, QSlider *&slider, QLineEdit *&box,
+                       void (WindowPage::*apply)(int), bool boxFirst) {
+        slider = spoken(control<QSlider>(group, s(r.slider), 5, r.y, 240, 24, Qt::Horizontal), s(r.spokenName));
+        box = spoken(control<QLineEdit>(group, s(r.box), r.boxX, r.boxY, 40, 20), s(r.spokenName));
+        control<QLabel>(group, s(r.label), 295, r.boxY + 2, 28, 16, s(r.caption));
+        // Only a user's move reaches this: code sets slider positions with signals blocked.
+        connect(slider, &QSlider::valueChanged, this, [this, box, apply, boxFirst](int v) {
+            if (!boxFirst)
+                (this->*apply)(v);
+            box->setText(QString::number(v));
+            if (boxFirst)
+                (this->*apply)(v);
+        });
+        // Code that sets the text runs this too, exactly as typing would.
+        connect(box, &QLineEdit::textChanged, this, [this, slider, apply](const QString &t) {
+            setSliderQuietly(slider, toInt(t));
+            (this->*apply)(toInt(t));
+        });
+    };
+    auto button = [this](QWidget *group, const ButtonRow &b, void (WindowPage::*clicked)()) {
+        auto *pushed = control<QPushButton>(group, s(b.name), 326, b.y, 40, b.height, s(b.caption));
+        connect(spoken(pushed, s(b.spokenName)), &QPushButton::clicked, this, clicked);
+    };
     auto *size = control<QGroupBox>(this, QStringLiteral("分组框3"), 9, 33, 376, 95, QStringLiteral("窗口大小调整"));
-    m_width = spoken(control<QSlider>(size, QStringLiteral("滑块条3"), 5, 20, 240, 24, Qt::Horizontal),
-                     QStringLiteral("窗口宽度"));
-    m_widthBox = spoken(control<QLineEdit>(size, QStringLiteral("编辑框1"), 252, 21, 40, 20),
-                        QStringLiteral("窗口宽度"));
-    control<QLabel>(size, QStringLiteral("宽度标签"), 295, 23, 28, 16, QStringLiteral("宽度"));
-    m_height = spoken(control<QSlider>(size, QStringLiteral("滑块条4"), 5, 55, 240, 24, Qt::Horizontal),
-                      QStringLiteral("窗口高度"));
-    m_heightBox = spoken(control<QLineEdit>(size, QStringLiteral("编辑框2"), 251, 56, 40, 20),
-                         QStringLiteral("窗口高度"));
-    control<QLabel>(size, QStringLiteral("高度标签"), 295, 58, 28, 16, QStringLiteral("高度"));
-    auto *sizeDefault = spoken(
-        control<QPushButton>(size, QStringLiteral("窗口大小默认"), 326, 20, 40, 19, QStringLiteral("默认")),
-        QStringLiteral("窗口大小：默认"));
-    auto *sizeRestore = spoken(
-        control<QPushButton>(size, QStringLiteral("窗口大小还原"), 326, 54, 40, 20, QStringLiteral("还原")),
-        QStringLiteral("窗口大小：还原"));
-
+    axis(size, axisRows[0], m_width, m_widthBox, &WindowPage::setWidth, false);
+    axis(size, axisRows[1], m_height, m_heightBox, &WindowPage::setHeight, false);
+    button(size, buttonRows[0], &WindowPage::defaultSize);
+    button(size, buttonRows[1], &WindowPage::restoreSize);
     auto *place = control<QGroupBox>(this, QStringLiteral("分组框4"), 8, 134, 376, 95, QStringLiteral("窗口移动"));
-    m_left = spoken(control<QSlider>(place, QStringLiteral("滑块条1"), 5, 20, 240, 24, Qt::Horizontal),
-                    QStringLiteral("窗口左边 X"));
-    m_leftBox = spoken(control<QLineEdit>(place, QStringLiteral("编辑框9"), 251, 21, 40, 20),
-                       QStringLiteral("窗口左边 X"));
-    control<QLabel>(place, QStringLiteral("X标签"), 295, 23, 28, 16, QStringLiteral(" X"));
-    m_top = spoken(control<QSlider>(place, QStringLiteral("滑块条2"), 5, 55, 240, 24, Qt::Horizontal),
-                   QStringLiteral("窗口上边 Y"));
-    m_topBox = spoken(control<QLineEdit>(place, QStringLiteral("编辑框10"), 251, 57, 40, 20),
-                      QStringLiteral("窗口上边 Y"));
-    control<QLabel>(place, QStringLiteral("Y标签"), 295, 59, 28, 16, QStringLiteral(" Y"));
-    auto *placeDefault = spoken(
-        control<QPushButton>(place, QStringLiteral("窗口移动默认"), 326, 20, 40, 20, QStringLiteral("默认")),
-        QStringLiteral("窗口位置：默认"));
-    auto *placeRestore = spoken(
-        control<QPushButton>(place, QStringLiteral("窗口移动还原"), 326, 55, 40, 20, QStringLiteral("还原")),
-        QStringLiteral("窗口位置：还原"));
+    axis(place, axisRows[2], m_left, m_leftBox, &WindowPage::setLeft, true);
+    axis(place, axisRows[3], m_top, m_topBox, &WindowPage::setTop, true);
+    button(place, buttonRows[2], &WindowPage::defaultPosition);
+    button(place, buttonRows[3], &WindowPage::restorePosition);
 
     auto *save = control<QPushButton>(this, QStringLiteral("窗口保存"), 297, 241, 70, 35, QStringLiteral("窗口保存"));
+    connect(save, &QPushButton::clicked, this, &WindowPage::saveWindow);
 
     auto *alpha = control<QGroupBox>(this, QStringLiteral("分组框10"), 8, 232, 248, 47, QStringLiteral("窗口透明度"));
     control<QLabel>(alpha, QStringLiteral("标签27"), 8, 19, 84, 16, QStringLiteral("窗口透明度→"));
@@ -69,46 +100,6 @@ WindowPage::WindowPage(const SettingsContext &context, QWidget *parent) : QWidge
     auto *saveAlpha = spoken(
         control<QPushButton>(alpha, QStringLiteral("透明度保存"), 153, 12, 80, 29, QStringLiteral("←保存透明度")),
         QStringLiteral("保存透明度"));
-
-    // Only a user's move reaches these: code sets slider positions with signals blocked.
-    connect(m_width, &QSlider::valueChanged, this, [this](int v) {
-        setWidth(v);
-        m_widthBox->setText(QString::number(v));
-    });
-    connect(m_height, &QSlider::valueChanged, this, [this](int v) {
-        setHeight(v);
-        m_heightBox->setText(QString::number(v));
-    });
-    connect(m_left, &QSlider::valueChanged, this, [this](int v) {
-        m_leftBox->setText(QString::number(v));
-        setLeft(v);
-    });
-    connect(m_top, &QSlider::valueChanged, this, [this](int v) {
-        m_topBox->setText(QString::number(v));
-        setTop(v);
-    });
-    // Code that sets these texts runs them too, exactly as typing would.
-    connect(m_widthBox, &QLineEdit::textChanged, this, [this](const QString &t) {
-        setSliderQuietly(m_width, toInt(t));
-        setWidth(toInt(t));
-    });
-    connect(m_heightBox, &QLineEdit::textChanged, this, [this](const QString &t) {
-        setSliderQuietly(m_height, toInt(t));
-        setHeight(toInt(t));
-    });
-    connect(m_leftBox, &QLineEdit::textChanged, this, [this](const QString &t) {
-        setSliderQuietly(m_left, toInt(t));
-        setLeft(toInt(t));
-    });
-    connect(m_topBox, &QLineEdit::textChanged, this, [this](const QString &t) {
-        setSliderQuietly(m_top, toInt(t));
-        setTop(toInt(t));
-    });
-    connect(sizeDefault, &QPushButton::clicked, this, &WindowPage::defaultSize);
-    connect(sizeRestore, &QPushButton::clicked, this, &WindowPage::restoreSize);
-    connect(placeDefault, &QPushButton::clicked, this, &WindowPage::defaultPosition);
-    connect(placeRestore, &QPushButton::clicked, this, &WindowPage::restorePosition);
-    connect(save, &QPushButton::clicked, this, &WindowPage::saveWindow);
     connect(saveAlpha, &QPushButton::clicked, this, &WindowPage::saveOpacity);
 }
 

@@ -110,19 +110,17 @@ class AccessibilityTest(unittest.TestCase):
                 d.spawn(["xmessage", "-geometry", geometry, "-bg", colour, "-fg", colour, "-title", colour, colour])
                 wait_for(lambda: d.windows(f"^{colour}$"), what=f"the {colour} window")
 
-            def move_by_hand(x, y):
-                # What follows the pointer listens to its device; xdotool's absolute move is a
-                # warp, which no device reports, so the last pixel comes as a device's motion.
-                d.run(["xdotool", "mousemove", str(x - 1), str(y), "mousemove_relative", "1", "0"])
+            def move_to(x, y):
+                d.run(["xdotool", "mousemove", str(x), str(y)])
 
             patch("red", "300x160+20+580")
-            move_by_hand(170, 660)
+            move_to(170, 660)
             shows("#ff0000")
             # The pointer stands still while the screen under it changes.
             patch("blue", "300x160+20+580")
             shows("#0000ff")
             patch("green", "300x160+400+580")
-            move_by_hand(550, 660)
+            move_to(550, 660)
             shows("#00ff00")
 
 

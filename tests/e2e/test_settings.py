@@ -30,6 +30,22 @@ class SettingsTest(unittest.TestCase):
         d.run(["xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1"])
         time.sleep(0.4)
 
+    def assert_sample_follows(self, d, ox, oy):
+        sample = (ox + 195 + 26, oy + 185 + 10)  # 图片框1, 52 x 20 at (4, 159) in 分组框7 (191, 26)
+
+        def shows(colour):
+            return wait_for(lambda: d.pixel(d.screenshot(), *sample) == colour or None, 20, 0.3,
+                            f"图片框1 showing #{bytes(colour).hex()}")
+
+        swatch = (ox + 191 + 56 + 25, oy + 26 + 13 + 9)  # 颜色选择器1, the time colour
+        d.run(["xdotool", "mousemove", str(swatch[0]), str(swatch[1])])
+        shows((0x80, 0xE0, 0x00))
+        desktop = (640, 760)
+        d.run(["xdotool", "mousemove", *map(str, desktop)])
+        grey = d.pixel(d.screenshot(), *desktop)
+        self.assertNotEqual(grey, (0x80, 0xE0, 0x00))
+        shows(grey)
+
     def test_settings_window(self):
         with Desktop(BINARY) as d:
             prog = d.program_dir(name="程序 目录")  # a blank and Chinese exercise the entry's quoting
@@ -50,8 +66,12 @@ class SettingsTest(unittest.TestCase):
                     d.run(["convert", shot, "-crop", f"400x318+{ox}+{oy}", "+repage",
                            os.path.join(shots, f"page{i}-{name}.png")])
 
-            # Ctrl+Enter over the blue swatch picks its colour into the time row (单选框1).
             self.click(d, win, 32, 12)
+            # The sample follows a pointer that a program moves (test tools, remote desktops,
+            # mouse keys): onto the green swatch of the time row, then onto the bare desktop.
+            self.assert_sample_follows(d, ox, oy)
+
+            # Ctrl+Enter over the blue swatch picks its colour into the time row (单选框1).
             d.run(["xdotool", "mousemove", "1080", "660"])
             time.sleep(0.4)
             d.run(["xdotool", "key", "ctrl+Return"])

@@ -13,6 +13,7 @@
 #include "settings/controls.h"
 #include "settings/settingsopener.h"
 #include "settings/settingswindow.h"
+#include "ui/colour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,7 +187,7 @@ private Q_SLOTS:
     void autostart_data();
     void autostart();
     void colourSampleAndPick();
-    void colourSampleWaitsForAChange();
+    void colourSampleRunsWhileShown();
     void openFromTheMenu();
     void escapeCloses_data();
     void escapeCloses();
@@ -753,11 +754,10 @@ void SettingsWindowTest::colourSampleAndPick()
 {
     Fixture f;
     auto w = f.open();
+    w->show();
     f.pixel.colour = QColor(0x33, 0x66, 0xCC);
     auto *sample = find<ColourSample>(w.get(), QStringLiteral("图片框1"));
     QTRY_COMPARE(sample->colour(), 0xCC6633);
-    // Where changes cannot be watched, the sample keeps polling.
-    QVERIFY(w->findChild<QTimer *>(QStringLiteral("时钟2"))->isActive());
 
     pickIntoTheTimeRow(w.get());
     QCOMPARE(picker(w.get(), QStringLiteral("颜色选择器4")), 0xCC6633);
@@ -775,47 +775,31 @@ void SettingsWindowTest::colourSampleAndPick()
     QCOMPARE(picker(w.get(), QStringLiteral("颜色选择器4")), 0xCC6633);
 }
 
-void SettingsWindowTest::colourSampleWaitsForAChange()
+void SettingsWindowTest::colourSampleRunsWhileShown()
 {
     Fixture f;
-    f.pixel.watchable = true;
-    f.pixel.colour = QColor(0x33, 0x66, 0xCC);
     auto w = f.open();
+    auto *timer = find<QTimer>(w.get(), QStringLiteral("时钟2"));
     auto *sample = find<ColourSample>(w.get(), QStringLiteral("图片框1"));
-    auto *timer = w->findChild<QTimer *>(QStringLiteral("时钟2"));
-    QVERIFY(timer);
-    QCOMPARE(timer->interval(), 100);
-    // The first sample comes as when polling; with nothing changed after it, sampling stops.
-    QTRY_COMPARE(sample->colour(), 0xCC6633);
-    QTRY_VERIFY(!timer->isActive());
-    const int reads = f.pixel.reads;
-    QCoreApplication::processEvents();
-    QCOMPARE(f.pixel.reads, reads);
-
-    // Two changes within a period of the last sample: one more read, a period on, shows the
-    // last, then it rests again.
-    f.pixel.change(QColor(1, 2, 3));
-    QVERIFY(timer->isActive());
-    f.pixel.change(QColor(4, 5, 6));
-    QTRY_COMPARE(sample->colour(), 0x060504);
-    QTRY_VERIFY(!timer->isActive());
-    QCOMPARE(f.pixel.reads, reads + 1);
-
-    // A change after a rest is read at once.
-    f.clock.advanceSecs(1);
-    f.pixel.change(QColor(10, 11, 12));
-    QCOMPARE(sample->colour(), 0x0C0B0A);
-    QCOMPARE(f.pixel.reads, reads + 2);
     QVERIFY(!timer->isActive());
+    w->show();
+    QVERIFY(timer->isActive());
+    // The sample follows whatever is under the pointer, without anything telling of a change.
+    for (const QColor &c : {QColor(0x80, 0xE0, 0x00), QColor(0x35, 0x35, 0x35), QColor(0x80, 0xE0, 0x00)}) {
+        f.pixel.colour = c;
+        QTRY_COMPARE(sample->colour(), bgrFromColour(c));
+    }
 
-    // A pointer moved without telling (a program's warp): the pick still takes what is under it.
-    f.pixel.colour = QColor(7, 8, 9);
-    pickIntoTheTimeRow(w.get());
-    QCOMPARE(picker(w.get(), QStringLiteral("颜色选择器4")), 0x090807);
-
-    // Closing the window stops the watching, so nothing calls into it afterwards.
-    w.reset();
-    QVERIFY(!f.pixel.watcher);
+    // Hidden (or minimised), nothing is read until the window shows again.
+    w->hide();
+    QVERIFY(!timer->isActive());
+    const int reads = f.pixel.reads;
+    f.pixel.colour = QColor(1, 2, 3);
+    QTest::qWait(3 * timer->interval());
+    QCOMPARE(f.pixel.reads, reads);
+    w->show();
+    QVERIFY(timer->isActive());
+    QTRY_COMPARE(sample->colour(), 0x030201);
 }
 
 void SettingsWindowTest::openFromTheMenu()
