@@ -1,7 +1,7 @@
 #include "core/textutil.h"
 
-#include "core/gb18030.h"
-
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <cmath>
 #include <limits>
 
@@ -129,19 +129,23 @@ QByteArray toGbk(QStringView text)
 {
     if (isAscii(text))
         return text.toLatin1();
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
     QByteArray out;
     out.reserve(text.size() * 2);
+    // The converter writes the runs between the characters with a rule of their own. A lone
+    // surrogate is the substitute 0x1A wherever it stands (the converter drops one at the end).
+    qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80)
-            out.append(char(c));
-        else if (c == Euro)
-            out.append(EuroByte);
-        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            gb18030::append(out, QChar::surrogateToUcs4(c, text[++i].unicode()));
-        else
-            gb18030::append(out, c);
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c == Euro || c.isSurrogate()) {
+            out += encoder.encode(text.sliced(run, i - run));
+            out += c == Euro ? EuroByte : '\x1A';
+            run = i + 1;
+        }
     }
+    out += encoder.encode(text.sliced(run));
     return out;
 }
 
@@ -154,27 +158,26 @@ QString fromGbk(QByteArrayView bytes)
         ++i;
     if (i == n)
         return QString::fromLatin1(p, n);
-    QString out = QString::fromLatin1(p, i);
+    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    QString out;
     out.reserve(n);
+    // The converter reads the runs of whole characters between the bytes that have a rule of
+    // their own. A 0x80 where a character starts is the euro sign; inside a two-byte character it
+    // is a trail byte like any other. A byte that starts no character is U+FFFD, never dropped (a
+    // lead byte at the end of a line would otherwise vanish) nor allowed to swallow the byte
+    // after it.
+    qsizetype run = 0;
     while (i < n) {
         const int len = gbkCharBytes(p + i, n - i);
         const auto b = uchar(p[i]);
-        // A 0x80 where a character starts is the euro sign; inside a two-byte character it is a
-        // trail byte like any other. A byte that starts no character is U+FFFD, never dropped (a
-        // lead byte at the end of a line would otherwise vanish) nor allowed to swallow the byte
-        // after it.
-        if (b < 0x80)
-            out += QChar(b);
-        else if (b == uchar(EuroByte))
-            out += QChar(Euro);
-        else if (len == 1)
-            out += QChar(QChar::ReplacementCharacter);
-        else if (const char32_t u = gb18030::decode(p + i, len); u > 0xFFFF)
-            out += QChar::fromUcs4(u);
-        else
-            out += QChar(char16_t(u));
+        if (b == uchar(EuroByte) || (b > 0x80 && len == 1)) {
+            out += decoder.decode(bytes.sliced(run, i - run));
+            out += b == uchar(EuroByte) ? QChar(Euro) : QChar(QChar::ReplacementCharacter);
+            run = i + 1;
+        }
         i += len;
     }
+    out += decoder.decode(bytes.sliced(run));
     return out;
 }
 
@@ -185,21 +188,22 @@ int gbkLength(const QString &text)
 
 QString leftGbkBytes(const QString &text, int maxBytes)
 {
-    if (gbkLength(text) <= maxBytes)
+    const QByteArray bytes = toGbk(text);
+    if (bytes.size() <= maxBytes)
         return text;
-    QString out;
-    int used = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        const QString ch = text.mid(i, len);
-        const int b = gbkLength(ch);
-        if (used + b > maxBytes)
+    // toGbk writes each character (a surrogate pair, a lone surrogate, any other UTF-16 unit) as
+    // one sequence that gbkCharBytes measures: count the whole ones that fit, then keep as many
+    // characters.
+    qsizetype characters = 0;
+    for (qsizetype at = 0;; ++characters) {
+        at += gbkCharBytes(bytes.constData() + at, bytes.size() - at);
+        if (at > maxBytes)
             break;
-        out += ch;
-        used += b;
-        i += len;
     }
-    return out;
+    qsizetype end = 0;
+    for (; characters > 0; --characters)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+    return text.left(end);
 }
 
 QString chineseNumerals(qint64 value)

@@ -22,7 +22,8 @@ QString lfBreaks(QString text);
 bool isBlank(QChar c);
 
 // GB18030, except that "€" is the single byte 0x80 both ways, as the Chinese Windows code page
-// stores it (GB18030's own two-byte form for it still reads as "€").
+// stores it (GB18030's own two-byte form for it still reads as "€"); a lone surrogate is written
+// as the substitute byte 0x1A.
 QByteArray toGbk(QStringView text);
 QString fromGbk(QByteArrayView bytes);
 inline QByteArray toGbk(const QString &text)
@@ -36,9 +37,9 @@ inline QString fromGbk(const QByteArray &bytes)
 // Bytes of the GBK/GB18030 character that starts at p: 1, 2 or 4; 1 for a byte that starts no
 // valid character (it then decodes as U+FFFD).
 int gbkCharBytes(const char *p, qsizetype available);
-// Length of a text in GBK bytes (a Chinese character counts 2).
+// Length of a text in GBK bytes (a Chinese character counts 2): the size of its toGbk bytes.
 int gbkLength(const QString &text);
-// The first maxBytes GBK bytes of a text, never splitting a character.
+// The longest start of a text whose toGbk bytes fit in maxBytes, never splitting a character.
 QString leftGbkBytes(const QString &text, int maxBytes);
 
 // Digit by digit in Chinese numerals 零..九 ("2020" -> "二零二零"); negative numbers get no sign.

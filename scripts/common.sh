@@ -7,7 +7,7 @@ BUILD="$ROOT/build"
 RUN_PACKAGES=(
   cmake g++ pkg-config make
   qt6-base-dev qt6-translations-l10n libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
-  libfreetype-dev libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev duktape-dev libjs-json
+  libsdl2-dev libsdl2-mixer-dev libcurl4-openssl-dev duktape-dev libjs-json
   fonts-wqy-microhei fonts-arphic-uming fonts-noto-cjk
 )
 # A virtual display for run.sh when there is none, and its screenshot.

@@ -1,10 +1,11 @@
 #include "weather/scriptengine.h"
 
+#include "core/platform/sharedlibrary.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <cmath>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <duktape.h>
 
 Q_LOGGING_CATEGORY(lcScript, "horavox.weather.script", QtWarningMsg)
@@ -49,20 +50,15 @@ struct DukApi {
 const DukApi *loadDuktape()
 {
     static const DukApi *api = []() -> const DukApi * {
-        void *lib = dlopen("libduktape.so.207", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            qCWarning(lcScript) << "no Duktape, so no weather:" << dlerror();
-            return nullptr;
-        }
         static DukApi a;
-        bool complete = true;
-#define HV_DUK_FN(name)                                                                                                \
-    a.name = reinterpret_cast<decltype(a.name)>(dlsym(lib, #name));                                                    \
-    complete = complete && a.name;
-        HV_DUK_FUNCTIONS(HV_DUK_FN)
+        const LibraryFunction functions[] = {
+#define HV_DUK_FN(name) {#name, reinterpret_cast<void **>(&a.name)},
+            HV_DUK_FUNCTIONS(HV_DUK_FN)
 #undef HV_DUK_FN
-        if (!complete) {
-            qCWarning(lcScript) << "Duktape lacks a function this program needs, so no weather";
+        };
+        QString problem;
+        if (!openLibrary("libduktape.so.207", functions, LibraryScope::Local, &problem)) {
+            qCWarning(lcScript).noquote() << "no Duktape, so no weather:" << problem;
             return nullptr;
         }
         return &a;

@@ -1,13 +1,80 @@
 #include "core/textutil.h"
 #include "core/timeutil.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtTest>
 
 using namespace hv;
 
+namespace {
+
+QString hex(QByteArrayView b)
+{
+    return QString::fromLatin1(b.toByteArray().toHex(' '));
+}
+
+QString codePoints(const QString &s)
+{
+    QStringList out;
+    for (char32_t u : s.toUcs4())
+        out << QString::number(u, 16);
+    return out.join(u' ');
+}
+
+QByteArray fourBytes(int b1, int b2, int b3, int b4)
+{
+    const char b[4] = {char(b1), char(b2), char(b3), char(b4)};
+    return QByteArray(b, 4);
+}
+
+// One character of a text: a surrogate pair, or any other UTF-16 unit.
+qsizetype characterAt(const QString &s, qsizetype i)
+{
+    return s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+} // namespace
+
 class TextTest : public QObject {
     Q_OBJECT
+    // Qt's converter (ICU) as it reads and writes each sequence on its own.
+    QStringDecoder m_icuDecoder{"GB18030", QStringConverter::Flag::Stateless};
+    QStringEncoder m_icuEncoder{"GB18030", QStringConverter::Flag::Stateless};
+
+    // The first sequence that reads differently, or an empty text.
+    QString firstDecodeDifference(const QList<QByteArray> &sequences)
+    {
+        for (const QByteArray &b : sequences) {
+            const QString ours = fromGbk(b), icu = m_icuDecoder.decode(b);
+            if (ours != icu)
+                return hex(b) + QStringLiteral(": ") + codePoints(ours) + QStringLiteral(" but ICU ") + codePoints(icu);
+        }
+        return {};
+    }
+    QString firstEncodeDifference(char32_t from, char32_t to, char32_t step = 1)
+    {
+        for (char32_t u = from; u <= to; u += step) {
+            if ((u >= 0xD800 && u <= 0xDFFF) || u == 0x20AC) // the euro is 0x80 here, on purpose
+                continue;
+            // Not QString::fromUcs4, which drops U+FEFF as a byte-order mark.
+            const QString text = QStringView(QChar::fromUcs4(u)).toString();
+            const QByteArray ours = toGbk(text), icu = m_icuEncoder.encode(text);
+            if (ours != icu)
+                return QString::number(u, 16) + QStringLiteral(": ") + hex(ours) + QStringLiteral(" but ICU ") +
+                       hex(icu);
+            if (fromGbk(ours) != text)
+                return QString::number(u, 16) + QStringLiteral(" does not read back from ") + hex(ours);
+            // leftGbkBytes counts characters by the sequences toGbk writes.
+            if (gbkCharBytes(ours.constData(), ours.size()) != ours.size())
+                return QString::number(u, 16) + QStringLiteral(" is not one sequence: ") + hex(ours);
+        }
+        return {};
+    }
+
 private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_icuDecoder.isValid(), "this Qt has no GB18030 converter"); }
+
     void toNumber_data()
     {
         QTest::addColumn<QString>("text");
@@ -109,6 +176,158 @@ private Q_SLOTS:
         QCOMPARE(c.size(), 1);
         QVERIFY(c != QStringLiteral("€") && c != QStringLiteral("\uFFFD"));
         QCOMPARE(toGbk(c), QByteArray("\x81\x80"));
+    }
+
+    void everyTwoByteSequenceReadsAsIcuReadsIt()
+    {
+        QList<QByteArray> all;
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFE; ++trail)
+                if (trail != 0x7F)
+                    all.append(QByteArray(1, char(lead)) + char(trail));
+        QCOMPARE(all.size(), 23940);
+        QCOMPARE(firstDecodeDifference(all), QString());
+    }
+
+    void fourByteSequencesReadAsIcuReadsThem_data()
+    {
+        QTest::addColumn<int>("firstLead");
+        QTest::addColumn<int>("lastLead");
+        QTest::addColumn<int>("thirdByteStep");
+        QTest::newRow("the BMP area, all of it") << 0x81 << 0x84 << 1;
+        QTest::newRow("unmapped between the BMP and the planes") << 0x85 << 0x8F << 5;
+        QTest::newRow("first plane lead") << 0x90 << 0x90 << 1;
+        QTest::newRow("the planes") << 0x91 << 0xE2 << 7;
+        QTest::newRow("last plane lead, past U+10FFFF") << 0xE3 << 0xE3 << 1;
+        QTest::newRow("unmapped after the planes") << 0xE4 << 0xFE << 5;
+    }
+    void fourByteSequencesReadAsIcuReadsThem()
+    {
+        QFETCH(int, firstLead);
+        QFETCH(int, lastLead);
+        QFETCH(int, thirdByteStep);
+        QList<int> thirdBytes;
+        for (int b3 = 0x81; b3 < 0xFE; b3 += thirdByteStep)
+            thirdBytes << b3;
+        thirdBytes << 0xFE;
+        QList<QByteArray> seqs;
+        for (int b1 = firstLead; b1 <= lastLead; ++b1)
+            for (int b2 = 0x30; b2 <= 0x39; ++b2)
+                for (int b3 : thirdBytes)
+                    for (int b4 = 0x30; b4 <= 0x39; ++b4)
+                        seqs.append(fourBytes(b1, b2, b3, b4));
+        QCOMPARE(firstDecodeDifference(seqs), QString());
+    }
+
+    void charactersAreWrittenAsIcuWritesThem_data()
+    {
+        QTest::addColumn<uint>("from");
+        QTest::addColumn<uint>("to");
+        QTest::addColumn<uint>("step");
+        QTest::newRow("every BMP character") << 0x80u << 0xFFFFu << 1u;
+        QTest::newRow("start of the planes") << 0x10000u << 0x10400u << 1u;
+        QTest::newRow("across the planes") << 0x10400u << 0x10FFFFu << 97u;
+        QTest::newRow("end of the planes") << 0x10FF00u << 0x10FFFFu << 1u;
+    }
+    void charactersAreWrittenAsIcuWritesThem()
+    {
+        QFETCH(uint, from);
+        QFETCH(uint, to);
+        QFETCH(uint, step);
+        QCOMPARE(firstEncodeDifference(from, to, step), QString());
+    }
+
+    void textOfMixedWidthsRoundTrips()
+    {
+        // One, two and four bytes side by side, and a character from beyond the BMP.
+        const QString text = QStringLiteral("a设置\u00801\u3000\U0001F600闹钟€") + QChar(0xE5E5);
+        const QByteArray bytes = toGbk(text);
+        QCOMPARE(bytes, QByteArray(m_icuEncoder.encode(text)).replace("\xA2\xE3", "\x80"));
+        QCOMPARE(fromGbk(bytes), text);
+    }
+
+    void loneSurrogatesAreWrittenAsSubstitutes()
+    {
+        // ICU writes 0x1A for a lone surrogate inside a text; at the very end its stateless
+        // converter writes nothing, and the character would vanish without a trace.
+        const QString inside = QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b");
+        QCOMPARE(toGbk(inside), QByteArray(m_icuEncoder.encode(inside)));
+        QCOMPARE(toGbk(QStringLiteral("a") + QChar(0xD800)), QByteArray("a\x1A"));
+        QCOMPARE(toGbk(QString(QChar(0xD800)) + QChar(0xD800) + QChar(0xDC00)),
+                 QByteArray("\x1A") + fourBytes(0x90, 0x30, 0x81, 0x30));
+    }
+
+    void byteRulesBetweenSequences()
+    {
+        // Pieces whose bytes keep their meaning next to any other piece: a text reads as its
+        // pieces read one by one, and is written as they are.
+        const QList<QByteArray> bytes = {"a",
+                                         "\x80",
+                                         "\xFF",
+                                         "\x81\x7F",
+                                         "\x81\x80",
+                                         "\xC9\xE8",
+                                         "\xA2\xE3",
+                                         fourBytes(0x81, 0x30, 0x81, 0x30),
+                                         fourBytes(0x84, 0x31, 0xA5, 0x30),
+                                         fourBytes(0x95, 0x32, 0x82, 0x36)};
+        QByteArray all;
+        QString allRead;
+        for (const QByteArray &p : bytes) {
+            all += p;
+            allRead += fromGbk(p);
+            for (const QByteArray &q : bytes)
+                QVERIFY2(fromGbk(p + q) == fromGbk(p) + fromGbk(q), qPrintable(hex(p + q)));
+        }
+        QCOMPARE(fromGbk(all), allRead);
+
+        const QStringList texts = {QStringLiteral("a"),          QStringLiteral("€"),
+                                   QStringLiteral("设"),         QStringLiteral("\u0080"),
+                                   QStringLiteral("\U0001F600"), QString(QChar(0xD800)) + u'x',
+                                   QString(QChar(0xDC00))};
+        QString text;
+        QByteArray written;
+        for (const QString &p : texts) {
+            text += p;
+            written += toGbk(p);
+            for (const QString &q : texts)
+                QVERIFY2(toGbk(p + q) == toGbk(p) + toGbk(q), qPrintable(codePoints(p + q)));
+        }
+        QCOMPARE(toGbk(text), written);
+    }
+
+    void leftGbkBytesAgreesWithToGbk_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << QStringLiteral("abc");
+        QTest::newRow("two-byte characters") << QStringLiteral("a初一");
+        QTest::newRow("euro") << QStringLiteral("价€5");
+        QTest::newRow("four-byte BMP character") << QStringLiteral("\u0080x设");
+        QTest::newRow("beyond the BMP") << QStringLiteral("a\U0001F600b");
+        QTest::newRow("lone high surrogate, then a pair") << QString(QChar(0xD800)) + QChar(0xD800) + QChar(0xDC00);
+        QTest::newRow("lone high surrogate before text") << QString(QChar(0xD800)) + QStringLiteral("a初");
+        QTest::newRow("lone low surrogates") << QString(QChar(0xDC00)) + QStringLiteral("初") + QChar(0xDC00);
+        QTest::newRow("high surrogate at the end") << QStringLiteral("初") + QChar(0xD800);
+        QTest::newRow("pair, then a lone low surrogate") << QStringLiteral("\U0001F600") + QChar(0xDC00) + u'a';
+    }
+    void leftGbkBytesAgreesWithToGbk()
+    {
+        QFETCH(QString, text);
+        const QByteArray whole = toGbk(text);
+        QCOMPARE(gbkLength(text), whole.size());
+        for (int max = -1; max <= whole.size() + 1; ++max) {
+            const QString left = leftGbkBytes(text, max);
+            const QByteArray leftBytes = toGbk(left);
+            const QString at = QStringLiteral("%1 bytes: %2").arg(max).arg(codePoints(left));
+            QVERIFY2(text.startsWith(left), qPrintable(at));
+            // The bytes of the start are the start of the text's bytes: no character split.
+            QVERIFY2(whole.startsWith(leftBytes), qPrintable(at));
+            QVERIFY2(leftBytes.size() <= qMax(max, 0), qPrintable(at));
+            if (left != text) {
+                const qsizetype next = left.size() + characterAt(text, left.size());
+                QVERIFY2(gbkLength(text.left(next)) > max, qPrintable(at + QStringLiteral(": one more would fit")));
+            }
+        }
     }
 
     void dateTimeParts_data()

@@ -1,11 +1,11 @@
 #include "core/platform/linux/curlhttptransport.h"
+#include "core/platform/sharedlibrary.h"
 
 #include <QLoggingCategory>
 #include <QUrl>
 // The calls go through a table of pointers, which the option type checks cannot follow.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 Q_LOGGING_CATEGORY(lcHttp, "horavox.http", QtWarningMsg)
 
@@ -37,20 +37,15 @@ struct CurlApi {
 const CurlApi *loadCurl()
 {
     static const CurlApi *api = []() -> const CurlApi * {
-        void *lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            qCWarning(lcHttp) << "no libcurl, so no weather:" << dlerror();
-            return nullptr;
-        }
         static CurlApi a;
-        bool complete = true;
-#define HV_CURL_FN(name)                                                                                               \
-    a.name = reinterpret_cast<decltype(a.name)>(dlsym(lib, #name));                                                    \
-    complete = complete && a.name;
-        HV_CURL_FUNCTIONS(HV_CURL_FN)
+        const LibraryFunction functions[] = {
+#define HV_CURL_FN(name) {#name, reinterpret_cast<void **>(&a.name)},
+            HV_CURL_FUNCTIONS(HV_CURL_FN)
 #undef HV_CURL_FN
-        if (!complete) {
-            qCWarning(lcHttp) << "libcurl lacks a function this program needs, so no weather";
+        };
+        QString problem;
+        if (!openLibrary("libcurl.so.4", functions, LibraryScope::Local, &problem)) {
+            qCWarning(lcHttp).noquote() << "no libcurl, so no weather:" << problem;
             return nullptr;
         }
         // Runs once, before any handle exists, as libcurl requires.

@@ -1,5 +1,6 @@
 #include "core/platform/linux/sdlaudiooutput.h"
 #include "core/platform/linux/audiotimeline.h"
+#include "core/platform/sharedlibrary.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -11,7 +12,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <dlfcn.h>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -42,7 +42,7 @@ constexpr auto ExitLimit = std::chrono::milliseconds(1000);
 
 // SDL2 and SDL2_mixer, with the forty-odd libraries they pull in, are loaded when the first
 // sound plays: linked in, they cost start-up time and memory on every run.
-#define HV_SDL_FUNCTIONS(X)                                                                                            \
+#define HV_MIX_FUNCTIONS(X)                                                                                            \
     X(Mix_AllocateChannels)                                                                                            \
     X(Mix_ChannelFinished)                                                                                             \
     X(Mix_CloseAudio)                                                                                                  \
@@ -58,7 +58,8 @@ constexpr auto ExitLimit = std::chrono::milliseconds(1000);
     X(Mix_Playing)                                                                                                     \
     X(Mix_PlayingMusic)                                                                                                \
     X(Mix_QuickLoad_RAW)                                                                                               \
-    X(Mix_SetPostMix)                                                                                                  \
+    X(Mix_SetPostMix)
+#define HV_SDL_FUNCTIONS(X)                                                                                            \
     X(SDL_BuildAudioCVT)                                                                                               \
     X(SDL_ConvertAudio)                                                                                                \
     X(SDL_FreeWAV)                                                                                                     \
@@ -78,29 +79,25 @@ constexpr auto ExitLimit = std::chrono::milliseconds(1000);
 struct SdlApi {
 #define HV_SDL_FN(name) decltype(&::name) name = nullptr;
     HV_SDL_FUNCTIONS(HV_SDL_FN)
+    HV_MIX_FUNCTIONS(HV_SDL_FN)
 #undef HV_SDL_FN
 };
 
 const SdlApi *loadSdl()
 {
     static const SdlApi *api = []() -> const SdlApi * {
-        void *core = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
-        void *mixer = core ? dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_GLOBAL) : nullptr;
-        if (!mixer) {
-            qCWarning(lcAudio) << "no SDL2_mixer:" << dlerror();
+        static SdlApi a;
+#define HV_SDL_FN(name) {#name, reinterpret_cast<void **>(&a.name)},
+        const LibraryFunction core[] = {HV_SDL_FUNCTIONS(HV_SDL_FN)};
+        const LibraryFunction mixer[] = {HV_MIX_FUNCTIONS(HV_SDL_FN)};
+#undef HV_SDL_FN
+        QString problem;
+        if (!openLibrary("libSDL2-2.0.so.0", core, LibraryScope::Global, &problem) ||
+            !openLibrary("libSDL2_mixer-2.0.so.0", mixer, LibraryScope::Global, &problem)) {
+            qCWarning(lcAudio).noquote() << "no SDL2_mixer:" << problem;
             return nullptr;
         }
-        static SdlApi a;
-        bool complete = true;
-#define HV_SDL_FN(name)                                                                                                \
-    a.name = reinterpret_cast<decltype(a.name)>(                                                                       \
-        dlsym(QByteArrayView(#name).startsWith("Mix_") ? mixer : core, #name));                                        \
-    complete = complete && a.name;
-        HV_SDL_FUNCTIONS(HV_SDL_FN)
-#undef HV_SDL_FN
-        if (!complete)
-            qCWarning(lcAudio) << "SDL2_mixer lacks a function this program needs";
-        return complete ? &a : nullptr;
+        return &a;
     }();
     return api;
 }
