@@ -1,7 +1,7 @@
 #pragma once
 // The clock window: six texts over a borderless background, a pop-up menu and a tray icon.
 // Subsystems outside core follow its signals and answer its `Hooks`, both set by the application
-// before start-up.
+// before start-up (which already emits some of the signals).
 #include "clockwindow/appearancemodes.h"
 #include "clockwindow/startup.h"
 #include "core/configfile.h"
@@ -119,7 +119,7 @@ Q_SIGNALS:
     void moved(const QRect &frame);
     // Once, just before the tray icon is made: after the first face, or when there is none.
     void faceUp();
-    // Menu items whose state another subsystem keeps.
+    // What the menu (and start-up, for the stored settings) asks other subsystems to do.
     void openSettingsRequested();
     void toggleClickToSpeakRequested();
     void toggleHalfHourChimeRequested();
