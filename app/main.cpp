@@ -116,20 +116,22 @@ static int runClock(int argc, char **argv)
     // One box for the run: past the calendar's range it keeps showing the last day it knew.
     LunarDateBox lunarBox;
     hooks.lunarText = [&lunarBox](const QDateTime &t) { return lunarLineText(lunarBox, t); };
-    hooks.stopAlarm = [&alarm] { alarm.stopAlarm(); };
-    hooks.toggleWeather = [&weather] { weather.toggleWeather(); };
-    hooks.refreshWeather = [&weather] { weather.refreshWeather(); };
     hooks.timePressed = [&chimes] { return chimes.onTimeLabelPressed(); };
-    hooks.toggleHalfHourChime = [&chimes] { chimes.toggleHalfHourChime(); };
-    hooks.toggleClickToSpeak = [&chimes] { chimes.toggleClickToAnnounce(); };
-    // The alarm goes last: a ring waits in its message box until the user closes it.
-    hooks.everySecond = [&chimes, &alarm, &clock](const QDateTime &now) {
-        chimes.onSecond(now, clock.monotonicMs());
-        alarm.onSecond();
-    };
 
     MainWindow window(config, clock, tray, hooks, makeSecondWaker(clock));
     clockWindow = &window;
+    // The alarm goes last: a ring waits in its message box until the user closes it.
+    QObject::connect(&window, &MainWindow::everySecond, &window, [&chimes, &alarm, &clock](const QDateTime &now) {
+        chimes.onSecond(now, clock.monotonicMs());
+        alarm.onSecond();
+    });
+    QObject::connect(&window, &MainWindow::stopAlarmRequested, &window, [&alarm] { alarm.stopAlarm(); });
+    QObject::connect(&window, &MainWindow::toggleWeatherRequested, &weather, &WeatherService::toggleWeather);
+    QObject::connect(&window, &MainWindow::refreshWeatherRequested, &weather, &WeatherService::refreshWeather);
+    QObject::connect(&window, &MainWindow::toggleHalfHourChimeRequested, &window,
+                     [&chimes] { chimes.toggleHalfHourChime(); });
+    QObject::connect(&window, &MainWindow::toggleClickToSpeakRequested, &window,
+                     [&chimes] { chimes.toggleClickToAnnounce(); });
     QObject::connect(&weather, &WeatherService::weatherTextChanged, &window, &MainWindow::setWeatherText);
     QObject::connect(&weather, &WeatherService::weatherVisibleChanged, &window, &MainWindow::setWeatherVisible);
     QObject::connect(&weather, &WeatherService::menuCheckedChanged, &window,
@@ -147,13 +149,13 @@ static int runClock(int argc, char **argv)
                                           [&weather] { weather.showWeather(); }};
     SettingsOpener settings(
         [&] { return new SettingsWindow(settingsContext, new TimedPage(alarm, config, dialogs, clock)); });
-    window.hooks().openSettings = [&] { settings.open(); };
+    QObject::connect(&window, &MainWindow::openSettingsRequested, &window, [&] { settings.open(); });
     // Qt's frame margins of the frameless clock can be garbage on X11; its geometry is its frame.
     CalendarOpener calendar(clock);
-    window.hooks().lunarPressed = [&] { calendar.open(window.geometry()); };
-    window.hooks().moved = [&](const QRect &) { calendar.follow(window.geometry()); };
+    QObject::connect(&window, &MainWindow::lunarPressed, &window, [&] { calendar.open(window.geometry()); });
+    QObject::connect(&window, &MainWindow::moved, &window, [&] { calendar.follow(window.geometry()); });
     lock.onShowRequested = [&] { window.bringBack(); };
-    window.hooks().faceUp = setAppIcon;
+    QObject::connect(&window, &MainWindow::faceUp, &window, setAppIcon);
     switch (runStartup(window, config, lock, dialogs)) {
     case StartupOutcome::AnotherCopy:
     case StartupOutcome::ConfigCreated:

@@ -81,16 +81,6 @@ void ClockFaceElement::setText(const QString &text, Redraw when)
 
 QRect ClockFaceElement::changedArea(const QString &from, const QString &to) const
 {
-    if (m_measured && m_measured->from == from && m_measured->to == to && m_measured->rect == rect() &&
-        m_measured->font == font())
-        return m_measured->area;
-    const QRect area = measureChange(from, to);
-    m_measured = Measured{from, to, font(), rect(), area};
-    return area;
-}
-
-QRect ClockFaceElement::measureChange(const QString &from, const QString &to) const
-{
     // Summed character by character, without shaping: only where a character's advance is its
     // own (no line feeds, marks, surrogate pairs or right-to-left letters).
     const auto plain = [](const QString &s) {

@@ -1,8 +1,6 @@
 #pragma once
 #include "clockwindow/elements.h"
-#include <QFont>
 #include <QWidget>
-#include <optional>
 
 namespace hv {
 
@@ -31,20 +29,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QRect measureChange(const QString &from, const QString &to) const;
-
     Element m_element;
     QString m_text;
     QString m_lastPainted;
     bool m_drawnByWindow = false;
-    // The last answer of changedArea: the colour key asks again for the change a tick has just
-    // redrawn, and measuring costs more than the rest of that tick's outline.
-    struct Measured {
-        QString from, to;
-        QFont font;
-        QRect rect, area;
-    };
-    mutable std::optional<Measured> m_measured;
 };
 
 } // namespace hv

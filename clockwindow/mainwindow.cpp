@@ -102,28 +102,23 @@ void MainWindow::buildMenu()
         bool check;
         std::function<void()> run;
     };
-    auto hook = [this](std::function<void()> Hooks::*member) {
-        return [this, member] {
-            if (m_hooks.*member)
-                (m_hooks.*member)();
-        };
-    };
+    auto emitting = [this](void (MainWindow::*signal)()) { return [this, signal] { Q_EMIT(this->*signal)(); }; };
     constexpr MenuItem separator = MenuItem::Count;
     const Item items[] = {
-        {MenuItem::Settings, u"设置", false, hook(&Hooks::openSettings)},
+        {MenuItem::Settings, u"设置", false, emitting(&MainWindow::openSettingsRequested)},
         {separator, nullptr, false, {}},
         {MenuItem::Hide, u"隐藏", false, [this] { hide(); }},
         {MenuItem::AlwaysOnTop, u"置顶显示", true, [this] { toggleAlwaysOnTop(); }},
         {MenuItem::ClickThrough, u"穿透鼠标", true, [this] { toggleClickThrough(); }},
         {MenuItem::BackgroundTransparent, u"背景透明", true, [this] { toggleBackgroundTransparency(); }},
         {separator, nullptr, false, {}},
-        {MenuItem::ClickToSpeak, u"点击时间报时", true, hook(&Hooks::toggleClickToSpeak)},
+        {MenuItem::ClickToSpeak, u"点击时间报时", true, emitting(&MainWindow::toggleClickToSpeakRequested)},
         {MenuItem::HourChime, u"整点报时(默认)", false, {}}, // the hourly chime cannot be switched off
-        {MenuItem::HalfHourChime, u"半点报时", true, hook(&Hooks::toggleHalfHourChime)},
-        {MenuItem::StopAlarm, u"关闭闹钟", false, hook(&Hooks::stopAlarm)},
+        {MenuItem::HalfHourChime, u"半点报时", true, emitting(&MainWindow::toggleHalfHourChimeRequested)},
+        {MenuItem::StopAlarm, u"关闭闹钟", false, emitting(&MainWindow::stopAlarmRequested)},
         {separator, nullptr, false, {}},
-        {MenuItem::ShowWeather, u"显示天气", true, hook(&Hooks::toggleWeather)},
-        {MenuItem::RefreshWeather, u"刷新天气", false, hook(&Hooks::refreshWeather)},
+        {MenuItem::ShowWeather, u"显示天气", true, emitting(&MainWindow::toggleWeatherRequested)},
+        {MenuItem::RefreshWeather, u"刷新天气", false, emitting(&MainWindow::refreshWeatherRequested)},
         {separator, nullptr, false, {}},
         {MenuItem::Exit, u"退出", false, [this] { exitProgram(); }},
     };
@@ -157,13 +152,11 @@ void MainWindow::syncMarks()
 void MainWindow::setWeatherText(const QString &text)
 {
     element(Element::Weather)->setText(text);
-    updateColourKeyMask();
 }
 
 void MainWindow::setWeatherVisible(bool on)
 {
     element(Element::Weather)->setVisible(on);
-    updateColourKeyMask();
 }
 
 void MainWindow::startTick()
@@ -189,15 +182,12 @@ void MainWindow::tick()
     }
     const DateTimeParts p = partsOf(now);
     ClockFaceElement *time = element(Element::Time);
-    updateColourKeyMask();
     // The new second goes to the screen before anything else this tick does.
     time->setText(twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second),
                   ClockFaceElement::Redraw::AtOnce);
     armTick();
     refreshClockFace();
-    if (m_hooks.everySecond)
-        m_hooks.everySecond(now);
-    updateColourKeyMask(); // for what the refresh above changed
+    Q_EMIT everySecond(now);
     Q_EMIT ticked();
 }
 
@@ -231,8 +221,7 @@ void MainWindow::putTrayIcon()
 {
     if (!std::exchange(m_trayDue, false))
         return;
-    if (m_hooks.faceUp)
-        m_hooks.faceUp();
+    Q_EMIT faceUp();
     // The application's icon is this one already drawn; draw it only where there is none.
     const QIcon shared = QGuiApplication::windowIcon();
     m_tray.show(shared.isNull() ? trayIcon(false) : shared, QStringLiteral("语音报时"));
@@ -271,6 +260,7 @@ void MainWindow::setSize(int width, int height)
     // otherwise ask for gigabytes of window buffer.
     const QSize desk = screen() ? screen()->virtualSize() : QSize(width, height);
     resize(qBound(0, width, desk.width()), qBound(0, height, desk.height()));
+    m_keyRegion.reset();
     applyShapeMask(); // a hidden window gets its resize event only when shown
 }
 
@@ -301,7 +291,6 @@ void MainWindow::setBackgroundPicture(const QByteArray &imageBytes)
     if (!imageBytes.isEmpty())
         m_picture.loadFromData(imageBytes);
     update();
-    updateColourKeyMask();
 }
 
 void MainWindow::hideWeather()
@@ -311,14 +300,12 @@ void MainWindow::hideWeather()
 
 void MainWindow::toggleWeather()
 {
-    if (m_hooks.toggleWeather)
-        m_hooks.toggleWeather();
+    Q_EMIT toggleWeatherRequested();
 }
 
 void MainWindow::refreshWeather()
 {
-    if (m_hooks.refreshWeather)
-        m_hooks.refreshWeather();
+    Q_EMIT refreshWeatherRequested();
 }
 
 void MainWindow::toggleAlwaysOnTop()
@@ -341,14 +328,15 @@ void MainWindow::toggleBackgroundTransparency()
 
 void MainWindow::toggleHalfHourChime()
 {
-    if (m_hooks.toggleHalfHourChime)
-        m_hooks.toggleHalfHourChime();
+    Q_EMIT toggleHalfHourChimeRequested();
 }
 
 void MainWindow::renderModes(const LayeredState &s)
 {
     for (auto &[e, label] : m_elements)
         label->setDrawnByWindow(s.kind == LayeredState::Kind::ColourKey);
+    if (s.kind != LayeredState::Kind::ColourKey)
+        m_keyRegion.reset(); // its paints no longer read the face
     update();
     setWindowOpacity(s.kind == LayeredState::Kind::Alpha ? qBound(0, s.alpha, 255) / 255.0 : 1.0);
     // A hidden window keeps its stacking (the constructor's, before the first show); showing
@@ -356,15 +344,6 @@ void MainWindow::renderModes(const LayeredState &s)
     if (QWindow *w = windowHandle(); w && isVisible() && w->flags().testFlag(Qt::WindowStaysOnTopHint) != s.alwaysOnTop)
         w->setFlag(Qt::WindowStaysOnTopHint, s.alwaysOnTop);
     applyShapeMask();
-}
-
-void MainWindow::updateColourKeyMask()
-{
-    // The cut-out shrinks only after the new face has been painted: painting is clipped to the
-    // shape, so pixels cut out first would keep the old digits where the shape is not applied.
-    // Whatever changed on the face has asked for its own paint.
-    if (m_modes.state().kind == LayeredState::Kind::ColourKey)
-        m_shapeAfterPaint = true;
 }
 
 void MainWindow::applyShapeMask()
@@ -376,48 +355,15 @@ void MainWindow::applyShapeMask()
     const WId winId = windowHandle() ? windowHandle()->winId() : 0;
     if (m_shapedWinId != winId)
         m_appliedShape.reset(); // a platform window made anew starts unshaped
-    ShapeBasis basis{size(), m_shape, m_modes.state().kind == LayeredState::Kind::ColourKey && !size().isEmpty()};
-    basis.compositor = basis.keyed && compositorBlendsAlpha();
-    basis.clickThrough = m_modes.state().clickThrough;
-    const KeyChange key = basis.keyed ? updateColourKey() : KeyChange{};
-    // A tick changes the key's pixels inside the digits alone: the window system is told of
-    // that area, not handed the whole face's region again each second.
-    if (basis.keyed && !key.whole) {
-        if (m_appliedShape && basis == m_appliedBasis) {
-            if (key.area.isEmpty())
-                return;
-            if (patchKeyedShape(basis, key)) {
-                m_keyFace->visible.reset(); // read afresh from the face when next needed whole
-                return;
-            }
-        }
-        if (m_keyFace->visible)
-            m_keyFace->visible = m_keyFace->visible->subtracted(key.area) + key.inside;
-    }
-    const WindowShape shape = wantedShape(basis);
+    const WindowShape shape = wantedShape();
     // A tick that changes nothing leaves the window alone: each change of input or flags makes
     // the window manager and the pointer react.
-    const std::optional<WindowShape> before = m_shapePatched ? std::nullopt : m_appliedShape;
-    m_appliedBasis = basis;
-    if (before && *before == shape)
+    if (m_appliedShape && *m_appliedShape == shape)
         return;
-    if (!applyWindowShape(this, shape, before))
+    if (!applyWindowShape(this, shape, m_appliedShape))
         applyShapeThroughQt(shape);
     m_appliedShape = shape;
-    m_shapePatched = false;
     m_shapedWinId = winId;
-}
-
-bool MainWindow::patchKeyedShape(const ShapeBasis &basis, const KeyChange &key)
-{
-    if (basis.compositor && basis.clickThrough)
-        return true; // the outline stays whole and no pixel catches the pointer
-    const QRegion corners = cornersOutline();
-    const QRegion inside = corners.isEmpty() ? key.inside : key.inside.intersected(corners);
-    if (!patchWindowShape(this, basis.compositor ? ShapeRegion::Input : ShapeRegion::Outline, inside, key.keyed))
-        return false;
-    m_shapePatched = true;
-    return true;
 }
 
 QRegion MainWindow::cornersOutline() const
@@ -438,21 +384,22 @@ QRegion MainWindow::cornersOutline() const
     return {};
 }
 
-WindowShape MainWindow::wantedShape(const ShapeBasis &basis)
+WindowShape MainWindow::wantedShape()
 {
     const QRegion corners = cornersOutline();
     WindowShape shape;
     if (!corners.isEmpty())
         shape.outline = corners;
-    if (basis.keyed) {
-        const QRegion &visible = colourKeyRegion();
-        const QRegion kept = corners.isEmpty() ? visible : corners.intersected(visible);
+    if (m_modes.state().kind == LayeredState::Kind::ColourKey && !size().isEmpty()) {
+        if (!m_keyRegion) // not painted since: read from the face as it is now
+            m_keyRegion = pixelsOtherThan(renderFace(rect()), rect(), colourFromBgr(m_backgroundBgr).rgb());
+        const QRegion kept = corners.isEmpty() ? *m_keyRegion : corners.intersected(*m_keyRegion);
         // The face is painted see-through where the key colour is, so with a compositor the
         // outline stays still; cutting it anew each second would make the server expose every
         // pixel a new digit adds, and the clock wake again to send them. Only clicks follow the key.
-        (basis.compositor ? shape.input : shape.outline) = kept;
+        (compositorBlendsAlpha() ? shape.input : shape.outline) = kept;
     }
-    if (basis.clickThrough)
+    if (m_modes.state().clickThrough)
         shape.input = QRegion();
     return shape;
 }
@@ -478,68 +425,6 @@ QImage MainWindow::renderFace(const QRect &area)
     return face;
 }
 
-MainWindow::KeyFace MainWindow::keyFaceNow() const
-{
-    KeyFace now;
-    now.size = size();
-    now.backgroundBgr = m_backgroundBgr;
-    now.picture = m_picture.cacheKey();
-    for (const auto &[e, label] : m_elements)
-        now.parts[e] = {label->text(), label->geometry(), label->isVisibleTo(this), label->font(),
-                        label->palette().color(QPalette::WindowText).rgba()};
-    return now;
-}
-
-MainWindow::KeyChange MainWindow::updateColourKey()
-{
-    KeyFace now = keyFaceNow();
-    const bool whole = !m_keyFace || m_keyFace->size != now.size || m_keyFace->backgroundBgr != now.backgroundBgr ||
-                       m_keyFace->picture != now.picture;
-    QRect area = rect();
-    if (!whole) {
-        // An element draws only inside its own rectangle, over the window's background.
-        QRegion dirty;
-        for (const auto &[e, part] : now.parts) {
-            const KeyFace::Part &old = m_keyFace->parts.at(e);
-            if (old == part)
-                continue;
-            KeyFace::Part sameText = old;
-            sameText.text = part.text;
-            if (sameText == part) // only the text: only what it redraws
-                dirty += element(e)->changedArea(old.text, part.text).translated(part.geometry.topLeft());
-            else
-                dirty += QRegion(old.geometry) + part.geometry;
-        }
-        area = dirty.boundingRect() & rect();
-    }
-    KeyChange change{whole, area, {}, {}};
-    if (!area.isEmpty()) {
-        const std::optional<PaintedFace> painted = std::exchange(m_paintedFace, std::nullopt);
-        if (painted && painted->area.contains(area) && painted->state.looksLike(now)) {
-            // All the painted area is as the face is now, so it may replace more than changed.
-            change.area = painted->area;
-            change.inside = painted->inside;
-            change.keyed = painted->keyed;
-        } else {
-            change.inside = pixelsOtherThan(renderFace(area), QRect(QPoint(0, 0), area.size()),
-                                            colourFromBgr(m_backgroundBgr).rgb(), &change.keyed);
-            change.inside.translate(area.topLeft());
-            change.keyed.translate(area.topLeft());
-        }
-    }
-    // The caller brings the region up to date from the change, or leaves that to the window system.
-    now.visible = whole ? std::optional(change.inside) : std::move(m_keyFace->visible);
-    m_keyFace = std::move(now);
-    return change;
-}
-
-const QRegion &MainWindow::colourKeyRegion()
-{
-    if (!m_keyFace->visible)
-        m_keyFace->visible = pixelsOtherThan(renderFace(rect()), rect(), colourFromBgr(m_backgroundBgr).rgb());
-    return *m_keyFace->visible;
-}
-
 void MainWindow::applyShapeThroughQt(const WindowShape &shape)
 {
     if (shape.outline)
@@ -558,16 +443,17 @@ void MainWindow::paintEvent(QPaintEvent *event)
     if (m_modes.state().kind == LayeredState::Kind::ColourKey) {
         // The key colour becomes see-through pixel for pixel, so the face looks the same where a
         // compositor ignores the window's shape.
-        const QRect area = event->rect() & rect();
+        // Where the face is not known whole, it is read whole.
+        const QRect area = m_keyRegion ? event->rect() & rect() : rect();
         QImage face = renderFace(area);
-        // An opaque pixel is 0xffRRGGBB already; only the key's alpha changes. The outline that
-        // follows takes what this pass finds where the key is.
+        // An opaque pixel is 0xffRRGGBB already; only the key's alpha changes. The outline takes
+        // what this pass finds outside the key.
         face.reinterpretAsFormat(QImage::Format_ARGB32);
-        PaintedFace painted{area, keyFaceNow(), {}, {}};
-        painted.inside = replaceKey(face, colourFromBgr(m_backgroundBgr).rgb(), SeeThrough, &painted.keyed);
-        painted.inside.translate(area.topLeft());
-        painted.keyed.translate(area.topLeft());
-        m_paintedFace = std::move(painted);
+        const QRegion inside = replaceKey(face, colourFromBgr(m_backgroundBgr).rgb(), SeeThrough);
+        m_keyRegion = (m_keyRegion ? m_keyRegion->subtracted(area) : QRegion()) + inside.translated(area.topLeft());
+        // The outline shrinks only after the new face is on screen: painting is clipped to the
+        // shape, so pixels cut out first would keep the old digits where they are not cut.
+        m_shapeDue = true;
         QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(area.topLeft(), face);
@@ -577,7 +463,6 @@ void MainWindow::paintEvent(QPaintEvent *event)
         if (!m_picture.isNull())
             p.drawPixmap(0, 0, m_picture); // at the top-left corner, natural size
     }
-    m_shapeDue |= std::exchange(m_shapeAfterPaint, false);
     if (m_trayDue)
         QTimer::singleShot(0, this, &MainWindow::putTrayIcon);
     if (std::exchange(m_shapeAfterExpose, false)) {
@@ -634,6 +519,7 @@ void MainWindow::showEvent(QShowEvent *)
 
 void MainWindow::resizeEvent(QResizeEvent *)
 {
+    m_keyRegion.reset();
     applyShapeMask();
 }
 
@@ -643,8 +529,7 @@ void MainWindow::moveEvent(QMoveEvent *event)
     // without telling the window (seen while it takes the window on); ask once things settle.
     if (event->spontaneous() && !m_drag.active())
         QTimer::singleShot(300, this, &MainWindow::syncRealPosition);
-    if (m_hooks.moved)
-        m_hooks.moved(frameGeometry());
+    Q_EMIT moved(frameGeometry());
 }
 
 void MainWindow::syncRealPosition()
@@ -691,8 +576,7 @@ void MainWindow::leftPressed(Element *e, const QPoint &globalPos, const QPoint &
             dragWindow(globalPos, windowPos);
         break;
     case Element::Lunar:
-        if (m_hooks.lunarPressed)
-            m_hooks.lunarPressed();
+        Q_EMIT lunarPressed();
         break;
     case Element::Weather:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 // The clock window: six texts over a borderless background, a pop-up menu and a tray icon.
-// Subsystems outside core reach it through `Hooks`, set by the application before start-up.
+// Subsystems outside core follow its signals and answer its `Hooks`, both set by the application
+// before start-up (which already emits some of the signals).
 #include "clockwindow/appearancemodes.h"
 #include "clockwindow/startup.h"
 #include "core/configfile.h"
@@ -48,21 +49,11 @@ enum class MenuItem {
 class MainWindow : public QWidget, public ClockWindowView {
     Q_OBJECT
 public:
+    // What the window asks of the other subsystems and uses the answer of.
     struct Hooks {
         std::function<QString(int weekday)> weekdayName; // 1 = Sunday
         std::function<QString(const QDateTime &)> lunarText;
-        std::function<void(const QDateTime &)> everySecond; // after the face is refreshed
-        std::function<bool()> timePressed;                  // true: handled, false: drag
-        std::function<void()> lunarPressed;
-        std::function<void(const QRect &)> moved; // the window's new frame
-        std::function<void()> openSettings;
-        std::function<void()> toggleClickToSpeak;
-        std::function<void()> toggleHalfHourChime;
-        std::function<void()> stopAlarm;
-        std::function<void()> toggleWeather;
-        std::function<void()> refreshWeather;
-        // Once, just before the tray icon is made: after the first face, or when there is none.
-        std::function<void()> faceUp;
+        std::function<bool()> timePressed; // true: handled, false: drag
     };
 
     // Without a waker, a millisecond timer on `clock` drives the tick.
@@ -80,7 +71,6 @@ public:
     void setWeatherVisible(bool on);
     AppearanceModes &modes() { return m_modes; }
     const ConfigFile &config() const { return m_config; }
-    Hooks &hooks() { return m_hooks; }
     int shape() const { return m_shape; }
     int backgroundBgr() const { return m_backgroundBgr; }
 
@@ -94,8 +84,6 @@ public:
     // Moves the window with the mouse until the button is released, as if its title bar had
     // been grabbed. Takes the press in screen and in window coordinates.
     void dragWindow(const QPoint &globalPressPos, const QPoint &windowPressPos);
-    // The colour key's cut-out follows the face; call after anything on it changed.
-    void updateColourKeyMask();
 
     // ClockWindowView
     void setPosition(int x, int y) override;
@@ -124,8 +112,20 @@ public:
     void toggleHalfHourChime() override;
 
 Q_SIGNALS:
-    void ticked();
+    void everySecond(const QDateTime &now); // after the face is refreshed
+    void ticked();                          // after everything the tick does
     void dragStarted();
+    void lunarPressed();
+    void moved(const QRect &frame);
+    // Once, just before the tray icon is made: after the first face, or when there is none.
+    void faceUp();
+    // What the menu (and start-up, for the stored settings) asks other subsystems to do.
+    void openSettingsRequested();
+    void toggleClickToSpeakRequested();
+    void toggleHalfHourChimeRequested();
+    void stopAlarmRequested();
+    void toggleWeatherRequested();
+    void refreshWeatherRequested();
 
 protected:
     bool event(QEvent *event) override;
@@ -142,30 +142,11 @@ private:
     void buildMenu();
     void armTick();
     void renderModes(const LayeredState &s);
-    // What the shape is made from, besides the colour key's pixels.
-    struct ShapeBasis {
-        QSize size;
-        int corners = 0;
-        bool keyed = false;
-        bool compositor = false; // blends alpha: the key leaves the outline whole
-        bool clickThrough = false;
-        bool operator==(const ShapeBasis &) const = default;
-    };
-    // How the colour key's pixels changed since last asked: everywhere, or only inside `area`,
-    // where `inside` is what now shows and `keyed` what does not.
-    struct KeyChange {
-        bool whole = true;
-        QRect area;
-        QRegion inside, keyed;
-    };
     void applyShapeMask();
-    bool patchKeyedShape(const ShapeBasis &basis, const KeyChange &key);
-    WindowShape wantedShape(const ShapeBasis &basis);
+    WindowShape wantedShape();
     QRegion cornersOutline() const; // empty: none
     // The face within area as drawn on the key colour.
     QImage renderFace(const QRect &area);
-    KeyChange updateColourKey();
-    const QRegion &colourKeyRegion();
     void applyShapeThroughQt(const WindowShape &shape);
     void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
@@ -186,48 +167,16 @@ private:
     QPixmap m_picture;
     WindowDrag m_drag;
     bool m_inShapeMask = false;
-    std::optional<WindowShape> m_appliedShape; // what the window system was last given whole
-    ShapeBasis m_appliedBasis;
-    bool m_shapePatched = false; // the key's region has changed since, patch by patch
+    std::optional<WindowShape> m_appliedShape; // what the window system was last given
+    // What the colour key's paints have left showing: the pixels not of the key colour. Each
+    // paint reads its own area, so this holds the whole face as last painted; unknown after a
+    // new size or outside the colour key.
+    std::optional<QRegion> m_keyRegion;
     WId m_shapedWinId = 0;
     bool m_shapeAfterExpose = false;
-    bool m_shapeAfterPaint = false;
     bool m_shapeDue = false; // painted: the outline follows once the paint is flushed
     bool m_trayDue = false;
     bool m_shownBefore = false;
-
-    // What the colour key leaves visible, kept with what it was made from, so a tick renders
-    // again only the elements that changed (mostly the time) rather than the whole face.
-    struct KeyFace {
-        struct Part {
-            QString text;
-            QRect geometry;
-            bool visible = false;
-            QFont font;
-            QRgb colour = 0;
-            bool operator==(const Part &) const = default;
-        };
-        QSize size;
-        int backgroundBgr = 0;
-        qint64 picture = 0;
-        std::map<Element, Part> parts;
-        // Unknown once the window system keeps it up to date, patch by patch.
-        std::optional<QRegion> visible;
-        bool looksLike(const KeyFace &o) const
-        {
-            return size == o.size && backgroundBgr == o.backgroundBgr && picture == o.picture && parts == o.parts;
-        }
-    };
-    KeyFace keyFaceNow() const;
-    std::optional<KeyFace> m_keyFace;
-    // What the last paint found where the key is and where it is not, for the outline that
-    // follows it: rendering the same digits once more for the outline would repeat that paint.
-    struct PaintedFace {
-        QRect area;
-        KeyFace state;
-        QRegion inside, keyed;
-    };
-    std::optional<PaintedFace> m_paintedFace;
 };
 
 } // namespace hv

@@ -23,12 +23,6 @@ struct WindowShape {
 // facility; the caller then falls back to QWidget::setMask and Qt::WindowTransparentForInput.
 bool applyWindowShape(QWidget *window, const WindowShape &shape, const std::optional<WindowShape> &before);
 
-enum class ShapeRegion { Outline, Input };
-// Changes one region that the window system holds, as last applied: `added` joins it, then
-// `removed` leaves it, so a pixel that stays in it stays throughout. False where the window
-// system has no such facility; the caller then applies the whole shape.
-bool patchWindowShape(QWidget *window, ShapeRegion which, const QRegion &added, const QRegion &removed);
-
 // Whether a compositor blends windows' alpha with what lies below them, so a pixel of alpha 0
 // shows through without being cut from the outline. The first call asks the window system, later
 // ones answer from what it has reported since. False where it cannot say or cannot report a change.

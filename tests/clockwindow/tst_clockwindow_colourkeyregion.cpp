@@ -78,9 +78,7 @@ private Q_SLOTS:
         QFETCH(QString, image);
         QFETCH(QRect, area);
         const QImage img = face(image);
-        QRegion keyPixels;
-        const QRegion got = pixelsOtherThan(img, area, Key, &keyPixels);
-        QVERIFY(got.xored(pixelsOtherThan(img, area, Key)).isEmpty());
+        const QRegion got = pixelsOtherThan(img, area, Key);
         const QRegion expected = throughQt(img, area);
         QVERIFY2(got.xored(expected).isEmpty(), qPrintable(QStringLiteral("%1 rects against %2, %3 differ")
                                                                .arg(got.rectCount())
@@ -90,12 +88,8 @@ private Q_SLOTS:
         const QRect a = area & img.rect();
         for (int y = a.top(); y <= a.bottom(); ++y)
             for (int x = a.left(); x <= a.right(); ++x)
-                if (got.contains(QPoint(x, y)) != (img.pixel(x, y) != Key) ||
-                    keyPixels.contains(QPoint(x, y)) != (img.pixel(x, y) == Key))
+                if (got.contains(QPoint(x, y)) != (img.pixel(x, y) != Key))
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
-        // The two split the area between them, and nothing lies outside it.
-        QVERIFY((got + keyPixels).xored(QRegion(a)).isEmpty());
-        QVERIFY(!got.intersects(keyPixels));
     }
 
     // Painting the colour key makes its pixels see-through and reads the outline in that pass.
@@ -105,10 +99,8 @@ private Q_SLOTS:
             const QImage img = face(name);
             QImage replaced = img.copy();
             replaced.reinterpretAsFormat(QImage::Format_ARGB32); // as painted: alpha is read back
-            QRegion keyPixels, expectedKey;
-            const QRegion got = replaceKey(replaced, Key, 0x00000000, &keyPixels);
-            QVERIFY(got.xored(pixelsOtherThan(img, img.rect(), Key, &expectedKey)).isEmpty());
-            QVERIFY(keyPixels.xored(expectedKey).isEmpty());
+            const QRegion got = replaceKey(replaced, Key, 0x00000000);
+            QVERIFY(got.xored(pixelsOtherThan(img, img.rect(), Key)).isEmpty());
             for (int y = 0; y < img.height(); ++y)
                 for (int x = 0; x < img.width(); ++x)
                     if (replaced.pixel(x, y) != (img.pixel(x, y) == Key ? 0x00000000 : img.pixel(x, y)))
@@ -118,7 +110,7 @@ private Q_SLOTS:
 
     void usableInRegionArithmetic()
     {
-        // The colour key keeps its region from tick to tick by cutting out a changed area and
+        // The colour key keeps its region from paint to paint by cutting out the painted area and
         // adding what is there now; the result must equal the region made afresh.
         const QImage before = face(QStringLiteral("noise"));
         QImage after = before.copy();

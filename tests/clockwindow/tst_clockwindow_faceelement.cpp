@@ -111,30 +111,6 @@ private Q_SLOTS:
             QVERIFY2(area.width() < e.width() / 2, qPrintable(QDebug::toString(area)));
     }
 
-    // The same change asked for again after the font or the size changed is measured anew.
-    void changedAreaFollowsTheFontAndSize()
-    {
-        const QString from = QStringLiteral("09:05:09"), to = QStringLiteral("09:05:10");
-        ClockFaceElement e(Element::Time, nullptr);
-        e.setFontSize(12);
-        const QRect small = e.changedArea(from, to);
-        for (int step = 0; step < 2; ++step) {
-            if (step == 0)
-                e.setFontSize(48);
-            else
-                e.setItalic(true);
-            e.setText(from);
-            const QImage before = drawn(&e);
-            e.setText(to); // measures the change at the new font
-            const QRegion changed = differing(before, drawn(&e));
-            const QRect area = e.changedArea(from, to);
-            QVERIFY2(changed.subtracted(area).isEmpty(), qPrintable(QDebug::toString(area)));
-            QVERIFY(area.width() > small.width());
-        }
-        e.resize(e.width(), 5); // the area keeps within the element
-        QCOMPARE(e.changedArea(from, to).height(), 5);
-    }
-
     // Text that shaping joins or reorders is redrawn whole.
     void shapedTextRedrawsWhole()
     {

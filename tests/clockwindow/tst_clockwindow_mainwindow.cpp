@@ -48,10 +48,12 @@ class MainWindowTest : public QObject {
                 hookCalls << QStringLiteral("time");
                 return speak;
             };
-            h.lunarPressed = [this] { hookCalls << QStringLiteral("lunar"); };
-            h.openSettings = [this] { hookCalls << QStringLiteral("settings"); };
-            h.toggleHalfHourChime = [this] { hookCalls << QStringLiteral("halfHour"); };
             w = std::make_unique<MainWindow>(config, clock, tray, h);
+            QObject::connect(w.get(), &MainWindow::lunarPressed, [this] { hookCalls << QStringLiteral("lunar"); });
+            QObject::connect(w.get(), &MainWindow::openSettingsRequested,
+                             [this] { hookCalls << QStringLiteral("settings"); });
+            QObject::connect(w.get(), &MainWindow::toggleHalfHourChimeRequested,
+                             [this] { hookCalls << QStringLiteral("halfHour"); });
         }
         ClockFaceElement *el(Element e) { return w->element(e); }
     };
@@ -135,7 +137,7 @@ private Q_SLOTS:
             // Never shown: the icons come all the same.
             Rig r(path());
             int faceUps = 0;
-            r.w->hooks().faceUp = [&] { ++faceUps; };
+            QObject::connect(r.w.get(), &MainWindow::faceUp, [&] { ++faceUps; });
             runStartup(*r.w, r.config, r.lock, r.dialogs);
             QVERIFY(!r.tray.shown);
             QTRY_VERIFY(r.tray.shown);
@@ -157,11 +159,11 @@ private Q_SLOTS:
         r.w->installEventFilter(&firstPaint);
         // The application's icon is drawn then too, once, just before the tray icon.
         int faceUps = 0;
-        r.w->hooks().faceUp = [&] {
+        QObject::connect(r.w.get(), &MainWindow::faceUp, [&] {
             ++faceUps;
             QVERIFY(firstPaint.trayShown.has_value());
             QVERIFY(!r.tray.shown);
-        };
+        });
         r.w->show();
         QTRY_VERIFY(r.tray.shown);
         QCOMPARE(firstPaint.trayShown, std::optional(false));
@@ -446,8 +448,8 @@ private Q_SLOTS:
             QVERIFY(r.w->mask().contains(QPoint(200, 55)));
     }
 
-    // The colour key's outline is kept between ticks and only the changed elements are rendered
-    // again; after any change it must equal the outline of the whole face rendered afresh.
+    // The colour key's outline is kept between ticks from what each paint reads of its area; after
+    // any change it must equal the outline of the whole face rendered afresh.
     void colourKeyOutlineFollowsEachChange_data()
     {
         QTest::addColumn<int>("change");
@@ -469,6 +471,9 @@ private Q_SLOTS:
         Rig r(path());
         QCOMPARE(runStartup(*r.w, r.config, r.lock, r.dialogs), StartupOutcome::Running);
         r.w->show();
+        // Past the first paint and what follows it, so each change below must bring its own outline.
+        QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+        QTest::qWait(200);
         r.w->tick();
         // What the window paints, whole and afresh: the outline must hold exactly its pixels that
         // are not see-through, so the face looks the same where the outline is ignored.
@@ -489,7 +494,6 @@ private Q_SLOTS:
         case 1:
             r.el(Element::Weather)->setText(QStringLiteral("广州 多云 25℃"));
             r.el(Element::Weather)->show();
-            r.w->updateColourKeyMask();
             break;
         case 2:
             r.w->setElementPlace(Element::Date, 150, 40);

@@ -69,9 +69,8 @@ struct Fixture {
         config.writeDefaults();
         if (edit)
             edit(config);
-        MainWindow::Hooks hooks;
-        hooks.refreshWeather = [this] { ++weatherRefreshes; };
-        main = std::make_unique<MainWindow>(config, clock, tray, hooks);
+        main = std::make_unique<MainWindow>(config, clock, tray);
+        QObject::connect(main.get(), &MainWindow::refreshWeatherRequested, [this] { ++weatherRefreshes; });
         FakeInstanceLock lock;
         runStartup(*main, config, lock, dialogs);
         main->show(); // as the application does after a start with a settings file
@@ -810,7 +809,7 @@ void SettingsWindowTest::openFromTheMenu()
         ++created;
         return new SettingsWindow(f.context(), timedStandIn());
     });
-    f.main->hooks().openSettings = [&] { opener.open(); };
+    QObject::connect(f.main.get(), &MainWindow::openSettingsRequested, [&] { opener.open(); });
     QAction *item = f.main->menuAction(MenuItem::Settings);
     item->trigger();
     QCOMPARE(created, 1);

@@ -12,8 +12,6 @@
 
 #include <cstdlib>
 
-#include <optional>
-#include <utility>
 #include <vector>
 
 namespace hv {
@@ -37,69 +35,38 @@ std::vector<xcb_rectangle_t> rectangles(const QRegion &region, qreal scale)
     return out;
 }
 
-void sendRectangles(xcb_connection_t *c, xcb_window_t w, xcb_shape_op_t op, xcb_shape_kind_t kind,
-                    const QRegion &region, qreal scale)
-{
-    const std::vector<xcb_rectangle_t> rects = rectangles(region, scale);
-    xcb_shape_rectangles(c, op, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, uint32_t(rects.size()), rects.data());
-}
-
 void setKind(xcb_connection_t *c, xcb_window_t w, xcb_shape_kind_t kind, const std::optional<QRegion> &region,
              qreal scale)
 {
-    if (region)
-        sendRectangles(c, w, XCB_SHAPE_SO_SET, kind, *region, scale);
-    else
+    if (!region) {
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, w, 0, 0, XCB_NONE);
-}
-
-// The connection and the window's current X id, or nothing where shapes cannot be sent.
-std::optional<std::pair<xcb_connection_t *, xcb_window_t>> shapeTarget(QWidget *window)
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    QWindow *handle = window ? window->windowHandle() : nullptr;
-    if (!x11 || !x11->connection() || QGuiApplication::platformName() != QLatin1String("xcb") || !handle)
-        return std::nullopt;
-    xcb_connection_t *c = x11->connection();
-    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_shape_id);
-    if (!ext || !ext->present)
-        return std::nullopt;
-    // The platform window may have been made anew on show (Qt does so when stacking flags
-    // change before it is mapped); the handle knows the current one.
-    return std::pair{c, xcb_window_t(handle->winId())};
+        return;
+    }
+    const std::vector<xcb_rectangle_t> rects = rectangles(*region, scale);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, w, 0, 0, uint32_t(rects.size()),
+                         rects.data());
 }
 
 } // namespace
 
 bool applyWindowShape(QWidget *window, const WindowShape &shape, const std::optional<WindowShape> &before)
 {
-    const auto target = shapeTarget(window);
-    if (!target)
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (!x11 || !x11->connection() || QGuiApplication::platformName() != QLatin1String("xcb") || !handle)
         return false;
-    const auto [c, w] = *target;
+    xcb_connection_t *c = x11->connection();
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(c, &xcb_shape_id);
+    if (!ext || !ext->present)
+        return false;
+    // The platform window may have been made anew on show (Qt does so when stacking flags
+    // change before it is mapped); the handle knows the current one.
+    const auto w = xcb_window_t(handle->winId());
     const qreal scale = window->devicePixelRatioF();
     if (!before || before->outline != shape.outline)
         setKind(c, w, XCB_SHAPE_SK_BOUNDING, shape.outline, scale);
     if (!before || before->input != shape.input)
         setKind(c, w, XCB_SHAPE_SK_INPUT, shape.input, scale);
-    xcb_flush(c);
-    return true;
-}
-
-bool patchWindowShape(QWidget *window, ShapeRegion which, const QRegion &added, const QRegion &removed)
-{
-    const auto target = shapeTarget(window);
-    if (!target)
-        return false;
-    const auto [c, w] = *target;
-    const qreal scale = window->devicePixelRatioF();
-    const xcb_shape_kind_t kind = which == ShapeRegion::Outline ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT;
-    // Another client may look between the two requests; it then sees a leaving pixel a moment
-    // longer, never a staying one missing.
-    if (!added.isEmpty())
-        sendRectangles(c, w, XCB_SHAPE_SO_UNION, kind, added, scale);
-    if (!removed.isEmpty())
-        sendRectangles(c, w, XCB_SHAPE_SO_SUBTRACT, kind, removed, scale);
     xcb_flush(c);
     return true;
 }
