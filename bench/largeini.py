@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Start-up and idle cost of horavox with a large install.ini, beside the default file.
 
-Three program folders on one private virtual desktop: the default install.ini; the default
-plus 50 MiB of further keys in its section (the section every key is read from); the default
-with a 30 MiB memo line; the default with the 10 KiB of that memo the clock shows (the
+Program folders on one private virtual desktop: the default install.ini; the default
+plus 50 MiB of further keys in its section (the section every key is read from), in GBK and
+again in UTF-8; the default with a 30 MiB memo line; the default with the 10 KiB of that memo the clock shows (the
 read limit), which tells drawing the memo from reading the file. Each is started --starts times in turn (interleaved, so load on the
-machine spreads evenly) and the time to its first window is taken; then all three run side by
+machine spreads evenly) and the time to its first window is taken; then all run side by
 side and their CPU time over an idle stretch is compared.
 Budget: the 50 MiB file shows its first window within 1 s of the default file's time and costs
 no more CPU per idle minute than the default file; the 30 MiB memo line shows a window at all.
@@ -60,7 +60,12 @@ def make_files(tmp):
     shown = os.path.join(tmp, "memo-shown.ini")
     with open(shown, "wb") as f:
         f.write(default[:start] + "很长的备忘录".encode("gbk") * (10239 // 12) + default[end:])
-    return {"default": DEFAULT_INI, "50 MiB of keys": many, "30 MiB memo": memo, "10 KiB memo": shown}
+    # The same keys as a Linux editor saves them: UTF-8 with a byte-order mark.
+    many_utf8 = os.path.join(tmp, "many-keys-utf8.ini")
+    with open(many, "rb") as src, open(many_utf8, "wb") as f:
+        f.write(b"\xef\xbb\xbf" + src.read().decode("gbk").encode("utf-8"))
+    return {"default": DEFAULT_INI, "50 MiB of keys": many, "50 MiB UTF-8": many_utf8, "30 MiB memo": memo,
+            "10 KiB memo": shown}
 
 
 def start(d, prog, name, i):
@@ -108,6 +113,11 @@ def main():
             cpu = (cpu_seconds(p.pid) - cpu0[name]) * per_min
             runs = " ".join(f"{t:.0f}" for t in first[name])
             print(f"{name:16}{size:9.1f}{statistics.median(first[name]):10.0f} ({runs}){'':>2}{cpu:14.2f}{rss_mib(p.pid):9.1f}")
+        base = statistics.median(first["default"])
+        for name in ("50 MiB of keys", "50 MiB UTF-8", "30 MiB memo"):
+            extra = statistics.median(first[name]) - base
+            print(f"budget: {name} first window {extra:+.0f} ms beside the default file (at most +1000): "
+                  + ("ok" if extra <= 1000 else "OVER"))
         for p in procs.values():
             stop(p)
 

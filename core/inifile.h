@@ -1,11 +1,14 @@
 #pragma once
-// Windows private-profile rules over a GB18030 file: names compare without regard to case,
-// blanks around names and values are ignored, a read returns at most 10,239 bytes (empty when
-// anything is missing), a write replaces the key's line in place and keeps every other line
-// byte for byte. The file is parsed once and read again only when its identity (inode, size,
-// timestamps) changes, so a read sees the latest write, also another program's, at a cost that
-// does not grow with the file.
+// Windows private-profile rules over a GB18030 file (or a UTF-8 one, as a Linux editor saves
+// it): names compare without regard to case, blanks around names and values are ignored, a read
+// returns at most 10,239 bytes (empty when anything is missing), a write replaces the key's line
+// in place and keeps every other line byte for byte. The file is parsed once into a table and
+// again only when its identity (inode, size, timestamps) changes, so a read sees the latest
+// write, also another program's, without reading the file.
+#include <QMutex>
 #include <QString>
+
+#include <memory>
 
 namespace hv {
 
@@ -15,7 +18,8 @@ public:
     // A larger file is treated as unreadable.
     static constexpr qint64 MaxFileBytes = qint64(1) << 30;
 
-    explicit IniFile(QString path) : m_path(std::move(path)) {}
+    explicit IniFile(QString path);
+    ~IniFile();
     const QString &path() const { return m_path; }
 
     QString read(const QString &section, const QString &key) const;
@@ -23,11 +27,14 @@ public:
     // then left as it was.
     bool write(const QString &section, const QString &key, const QString &value) const;
 
-    // How long a large file's bytes are kept after they were last needed (default 5 s).
-    static void setReleaseDelayForTesting(qint64 ns);
+    struct Table;
 
 private:
+    const Table &current() const;
+
     QString m_path;
+    mutable QMutex m_mutex;
+    mutable std::unique_ptr<Table> m_table;
 };
 
 } // namespace hv

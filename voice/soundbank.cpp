@@ -1,5 +1,7 @@
 #include "voice/soundbank.h"
 
+#include "core/platform/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -32,6 +34,10 @@ QByteArrayView SoundBank::userClip(int n) const
     QFile f(path);
     if (!f.exists())
         return {};
+    if (const QString shared = sharedPlaceProblem(path); !shared.isEmpty()) {
+        qCWarning(lcSoundBank).noquote() << QStringLiteral("%1: %2; the built-in clip plays instead").arg(path, shared);
+        return {};
+    }
     QString problem;
     if (!f.open(QIODevice::ReadOnly))
         problem = f.errorString();

@@ -47,6 +47,14 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes);
 // Removes temporaries that an interrupted replace of `path` left beside it; returns how many.
 int removeWriteLeftovers(const QString &path);
 
+// Why a file at `path` must not be used because another user could have put it there or could
+// swap it; empty when it may be used. Another user can write a folder when its owner is neither
+// this user nor root, or when its group (unless that is the owner's own group with no other
+// members) or everyone may write it. Such a folder, or one above it, is refused unless it is
+// sticky; in a sticky one the file must already be there and be this user's own, and a
+// symbolic link on the way is followed only when it is this user's own.
+QString sharedPlaceProblem(const QString &path);
+
 // Tests make a step of readFile or writeFileBytes fail: the hook returns the errno to fail
 // with, or 0. It also tells them how often a file is read.
 enum class FileStep { Read, CreateTemp, Write, Sync, Close, Rename, WriteInPlace };

@@ -1,6 +1,7 @@
 #include "core/platform/settingslocation.h"
 
 #include "core/appid.h"
+#include "core/platform/files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,10 +17,13 @@ Q_LOGGING_CATEGORY(lcSettings, "horavox.config", QtWarningMsg)
 
 SettingsLocation chooseSettingsLocation(const SettingsFacts &f)
 {
-    // A file already beside the executable wins: moving it would lose the user's settings.
-    if (f.iniInExeDir || (!f.installedCopy && f.exeDirWritable))
-        return {SettingsLocation::Portable, f.exeDir, f.installedCopy};
-    return {SettingsLocation::Installed, f.configHome + QStringLiteral("/horavox"), f.installedCopy};
+    // A file already beside the executable wins: moving it would lose the user's settings. Not
+    // in a folder other users can write, though: they could plant a link to any of our files.
+    const bool beside = f.iniInExeDir || (!f.installedCopy && f.exeDirWritable);
+    if (beside && f.exeDirShared.isEmpty())
+        return {SettingsLocation::Portable, f.exeDir, f.installedCopy, {}};
+    return {SettingsLocation::Installed, f.configHome + QStringLiteral("/horavox"), f.installedCopy,
+            beside ? f.exeDirShared : QString()};
 }
 
 namespace {
@@ -50,6 +54,7 @@ SettingsFacts currentSettingsFacts()
     f.installedCopy = isInstalledCopy(f.exeDir, f.installBinDir);
     f.iniInExeDir = QFileInfo(f.exeDir + QStringLiteral("/install.ini")).isFile();
     f.exeDirWritable = QFileInfo(f.exeDir).isWritable();
+    f.exeDirShared = sharedPlaceProblem(f.exeDir + QStringLiteral("/install.ini"));
     // Relative values of XDG_CONFIG_HOME are invalid and must be ignored.
     f.configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (f.configHome.isEmpty() || !QDir::isAbsolutePath(f.configHome))
@@ -66,6 +71,9 @@ const SettingsLocation &settingsLocation()
 bool prepareSettingsDir()
 {
     const SettingsLocation &l = settingsLocation();
+    if (!l.notBeside.isEmpty())
+        qCWarning(lcSettings, "%s: install.ini is kept in %s instead", qPrintable(l.notBeside),
+                  qPrintable(QDir::toNativeSeparators(l.dir + u'/')));
     qCInfo(lcSettings) << "settings file" << l.iniPath()
                        << (l.kind == SettingsLocation::Installed ? "(installed copy)" : "(portable copy)");
     if (l.kind == SettingsLocation::Portable || QDir().mkpath(l.dir))

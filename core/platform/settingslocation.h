@@ -11,7 +11,8 @@ struct SettingsFacts {
     bool installedCopy = false; // exeDir is installBinDir, or the install rules' files sit beside it
     bool iniInExeDir = false;
     bool exeDirWritable = false;
-    QString configHome; // $XDG_CONFIG_HOME or ~/.config
+    QString exeDirShared; // why install.ini beside the executable must not be used (sharedPlaceProblem)
+    QString configHome;   // $XDG_CONFIG_HOME or ~/.config
 };
 
 struct SettingsLocation {
@@ -19,6 +20,7 @@ struct SettingsLocation {
     Kind kind = Portable;
     QString dir;                // without a trailing separator
     bool installedCopy = false; // the install rules' files (menu entry, icons) are in place
+    QString notBeside;          // why the file beside the executable is not used, when it would be
     QString iniPath() const { return dir + QStringLiteral("/install.ini"); }
 };
 

@@ -326,6 +326,24 @@ private Q_SLOTS:
                                                                   "b\r\n")
                                                     << "s"
                                                     << "k" << QStringLiteral("a\uFFFDb");
+        // As Linux editors save it.
+        const QByteArray utf8 = QStringLiteral("[设置]\r\n城市=深圳\r\nＡＢＣ=€5\r\n").toUtf8();
+        QTest::newRow("UTF-8") << utf8 << "设置"
+                               << "城市"
+                               << "深圳";
+        QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + utf8 << "设置"
+                                                      << "城市"
+                                                      << "深圳";
+        QTest::newRow("UTF-8 names without regard to case") << utf8 << "设置"
+                                                            << "ａｂｃ"
+                                                            << "€5";
+        QTest::newRow("byte-order mark before an ASCII section") << QByteArray("\xEF\xBB\xBF[s]\nk=1\n") << "s"
+                                                                 << "k"
+                                                                 << "1";
+        QTest::newRow("GBK after a byte-order mark is GBK")
+            << QByteArray("\xEF\xBB\xBF\r\n") + gbk("[设置]\r\n城市=广州\r\n") << "设置"
+            << "城市"
+            << "广州";
     }
     void read()
     {
@@ -345,6 +363,12 @@ private Q_SLOTS:
         spit(path(), "[s]\r\nk=" + QByteArray(20000, 'x') + "\r\nc=" + gbk("中").repeated(6000) + "\r\n");
         QCOMPARE(IniFile(path()).read(QStringLiteral("s"), QStringLiteral("k")).size(), 10239);
         QCOMPARE(gbkLength(IniFile(path()).read(QStringLiteral("s"), QStringLiteral("c"))), 10238);
+        // Counted in GBK bytes in a UTF-8 file too, so a memo is cut where it always was.
+        spit(path(), "[s]\r\nk=" + QByteArray(50000, 'x') + "\r\nc=" + QStringLiteral("中").repeated(20000).toUtf8() +
+                         "\r\ne=" + QStringLiteral("€").repeated(20000).toUtf8() + "\r\n");
+        QCOMPARE(IniFile(path()).read(QStringLiteral("s"), QStringLiteral("k")).size(), 10239);
+        QCOMPARE(IniFile(path()).read(QStringLiteral("s"), QStringLiteral("c")), QStringLiteral("中").repeated(5119));
+        QCOMPARE(IniFile(path()).read(QStringLiteral("s"), QStringLiteral("e")), QStringLiteral("€").repeated(10239));
     }
 
     void write_data()
@@ -385,6 +409,28 @@ private Q_SLOTS:
         QTest::newRow("line breaks in a value stay on one line") << gbk("[s]\r\n") << "s"
                                                                  << "k"
                                                                  << "a\r\nb\nc" << gbk("[s]\r\nk=a#?b#?c\r\n");
+        // A UTF-8 file stays UTF-8, its byte-order mark included; GBK stays GBK.
+        const auto utf8 = [](const char *text) { return QString::fromUtf8(text).toUtf8(); };
+        const QByteArray bom("\xEF\xBB\xBF");
+        QTest::newRow("UTF-8 key replaced in UTF-8") << utf8("[设置]\n城市=深圳\n备忘录=€\n") << "设置"
+                                                     << "城市"
+                                                     << "北京€" << utf8("[设置]\n城市=北京€\n备忘录=€\n");
+        QTest::newRow("UTF-8 key added in UTF-8, mark kept")
+            << bom + utf8("[设置]\r\n城市=深圳\r\n\r\n") << "设置"
+            << "开启置顶"
+            << "关" << bom + utf8("[设置]\r\n城市=深圳\r\n开启置顶=关\r\n\r\n");
+        QTest::newRow("UTF-8 section added in UTF-8") << utf8("[其他]\n键=值") << "设置"
+                                                      << "城市"
+                                                      << "广州" << utf8("[其他]\n键=值\r\n[设置]\r\n城市=广州\r\n");
+        QTest::newRow("byte-order mark alone") << bom << "设置"
+                                               << "城市"
+                                               << "广州" << bom + utf8("[设置]\r\n城市=广州\r\n");
+        QTest::newRow("ASCII file takes GBK") << QByteArray("[s]\r\n") << "s"
+                                              << "k"
+                                              << "广州" << gbk("[s]\r\nk=广州\r\n");
+        QTest::newRow("GBK after a byte-order mark stays GBK") << bom + gbk("; 注释\r\n[s]\r\nk=1\r\n") << "s"
+                                                               << "k"
+                                                               << "广州" << bom + gbk("; 注释\r\n[s]\r\nk=广州\r\n");
     }
     void write()
     {
@@ -693,52 +739,18 @@ private Q_SLOTS:
             return 0;
         });
         const auto restore = qScopeGuard([] { setFileFaultForTesting({}); });
+        // One object, as the clock has one ConfigFile: the table lives in it.
+        const IniFile ini(path());
+        const QString section = ConfigFile::section();
         for (int i = 0; i < 200; ++i) {
-            ConfigFile c(path());
-            QCOMPARE(IniFile(path()).read(ConfigFile::section(), QStringLiteral("KEY") + QString::number(i * 97)),
+            QCOMPARE(ini.read(section, QStringLiteral("KEY") + QString::number(i * 97)),
                      QStringLiteral("value %1").arg(i * 97));
-            const QString memo = c.text(key::Memo);
+            const QString memo = ini.read(section, settingOf(key::Memo).key);
             QCOMPARE(gbkLength(memo), IniFile::MaxValueBytes); // "a", U+3000 and 5,118 characters of two bytes
             QVERIFY(memo.startsWith(QStringLiteral("a\u3000备备")));
         }
-        QCOMPARE(ConfigFile(path()).text(key::City), QStringLiteral("广州"));
+        QCOMPARE(ini.read(section, settingOf(key::City).key), QStringLiteral("广州"));
         QCOMPARE(reads, 1);
-    }
-
-    void largeFileLetGoWhenIdle()
-    {
-        // A large file's bytes are let go once reads are answered from decoded values; a read of
-        // a new key and a write then read it again and still see and keep every line.
-        QByteArray big = gbk("[设置]\r\n");
-        for (int i = 0; i < 20000; ++i)
-            big += "key" + QByteArray::number(i) + "=value " + QByteArray::number(i) + "\r\n";
-        spit(path(), big);
-        QThread::msleep(100);
-        int reads = 0;
-        setFileFaultForTesting([&](FileStep s) {
-            reads += s == FileStep::Read;
-            return 0;
-        });
-        IniFile::setReleaseDelayForTesting(0);
-        const auto restore = qScopeGuard([] {
-            setFileFaultForTesting({});
-            IniFile::setReleaseDelayForTesting(5'000'000'000);
-        });
-        const IniFile ini(path());
-        const QString section = QStringLiteral("设置");
-        QCOMPARE(ini.read(section, QStringLiteral("key7")), QStringLiteral("value 7"));
-        QCOMPARE(ini.read(section, QStringLiteral("KEY7")), QStringLiteral("value 7")); // answered, then let go
-        QCOMPARE(reads, 1);
-        QCOMPARE(ini.read(section, QStringLiteral("key19999")), QStringLiteral("value 19999"));
-        QCOMPARE(reads, 2);
-        QCOMPARE(ini.read(QStringLiteral("other"), QStringLiteral("key7")), QString());
-        QCOMPARE(ini.read(section, QStringLiteral("key19999")), QStringLiteral("value 19999")); // let go again
-        QVERIFY(ini.write(section, QStringLiteral("key5"), QStringLiteral("five")));
-        QCOMPARE(reads, 3);
-        big.replace("\r\nkey5=value 5\r\n", "\r\nkey5=five\r\n");
-        QCOMPARE(slurp(path()), big);
-        QCOMPARE(ini.read(section, QStringLiteral("key5")), QStringLiteral("five"));
-        QCOMPARE(ini.read(section, QStringLiteral("key19999")), QStringLiteral("value 19999"));
     }
 
     void seesOtherProgramsWrites_data()

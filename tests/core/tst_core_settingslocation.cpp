@@ -19,15 +19,19 @@ void SettingsLocationTest::choose_data()
     QTest::addColumn<bool>("installed");
     QTest::addColumn<bool>("iniThere");
     QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("shared"); // other users can write the executable's folder
     QTest::addColumn<bool>("portable");
 
-    QTest::newRow("build folder") << false << false << true << true;
-    QTest::newRow("copied into a writable folder, file there") << false << true << true << true;
-    QTest::newRow("copied into a read-only folder") << false << false << false << false;
-    QTest::newRow("read-only folder that already holds a file") << false << true << false << true;
-    QTest::newRow("installed into a writable prefix") << true << false << true << false;
-    QTest::newRow("installed, read-only (package)") << true << false << false << false;
-    QTest::newRow("installed beside an old file") << true << true << false << true;
+    QTest::newRow("build folder") << false << false << true << false << true;
+    QTest::newRow("copied into a writable folder, file there") << false << true << true << false << true;
+    QTest::newRow("copied into a read-only folder") << false << false << false << false << false;
+    QTest::newRow("read-only folder that already holds a file") << false << true << false << false << true;
+    QTest::newRow("installed into a writable prefix") << true << false << true << false << false;
+    QTest::newRow("installed, read-only (package)") << true << false << false << false << false;
+    QTest::newRow("installed beside an old file") << true << true << false << false << true;
+    QTest::newRow("shared folder") << false << false << true << true << false;
+    QTest::newRow("shared folder holding a file") << false << true << true << true << false;
+    QTest::newRow("installed into a shared folder") << true << false << true << true << false;
 }
 
 void SettingsLocationTest::choose()
@@ -35,6 +39,7 @@ void SettingsLocationTest::choose()
     QFETCH(bool, installed);
     QFETCH(bool, iniThere);
     QFETCH(bool, writable);
+    QFETCH(bool, shared);
     QFETCH(bool, portable);
     SettingsFacts f;
     f.exeDir = QStringLiteral("/opt/clock/bin");
@@ -42,11 +47,15 @@ void SettingsLocationTest::choose()
     f.installedCopy = installed;
     f.iniInExeDir = iniThere;
     f.exeDirWritable = writable;
+    if (shared)
+        f.exeDirShared = QStringLiteral("other users can write /opt/clock/bin");
     f.configHome = QStringLiteral("/home/u/.config");
     const SettingsLocation l = chooseSettingsLocation(f);
     QCOMPARE(l.kind == SettingsLocation::Portable, portable);
     QCOMPARE(l.iniPath(), portable ? QStringLiteral("/opt/clock/bin/install.ini")
                                    : QStringLiteral("/home/u/.config/horavox/install.ini"));
+    // Said only where the file beside the executable would have been used.
+    QCOMPARE(!l.notBeside.isEmpty(), shared && (iniThere || (!installed && writable)));
 }
 
 void SettingsLocationTest::commandLine_data()

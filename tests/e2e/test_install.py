@@ -114,6 +114,41 @@ class InstallTest(unittest.TestCase):
             self.assertIsNone(clock.poll())
             self.assertFalse(os.path.exists(os.path.join(self.user.config, "horavox")))
 
+    def test_folder_others_can_write_is_not_used(self):
+        """Another user plants install.ini in a shared program folder as a link to one of the
+        owner's files: the clock leaves that file alone and keeps its settings under ~/.config."""
+        with Desktop(BINARY) as d:
+            prog = d.program_dir(ini=None)
+            os.chmod(d.tmp, 0o755)
+            os.chmod(prog, 0o777)
+            notes = os.path.join(self.user.home, "notes.txt")
+            with open(notes, "wb") as f:
+                f.write(b"the owner's own notes\n")
+            os.chown(notes, self.user.uid, self.user.gid)
+            os.symlink(notes, os.path.join(prog, "install.ini"))
+            exe = os.path.join(prog, "horavox")
+            ini = os.path.join(self.user.config, "horavox", "install.ini")
+            out = subprocess.run([exe, "--help"], env=self.user.env(d.env), capture_output=True, text=True,
+                                 timeout=30, **self.user.popen_args())
+            self.assertIn("Settings file: " + ini, out.stdout)
+            log = os.path.join(d.tmp, "shared.stderr")
+            with open(log, "wb") as err:
+                clock = self.start(d, exe, stderr=err)
+            d.key(d.wait_window(BOX), "n")  # no file under ~/.config yet: the first-start question
+            time.sleep(1.0)
+            self.assertIsNone(clock.poll())
+            with open(notes, "rb") as f:
+                self.assertEqual(f.read(), b"the owner's own notes\n")
+            with open(log, errors="replace") as f:
+                said = [line for line in f if "install.ini is kept in" in line]
+            self.assertEqual(len(said), 1, said)
+            self.assertIn("horavox.config", said[0])
+            self.assertIn(prog, said[0])
+            self.assertIn("other users can write", said[0])
+            self.assertIn(os.path.dirname(ini) + "/", said[0])
+            clock.terminate()
+            exited(clock)
+
     def test_options_print_and_exit_without_display_or_lock(self):
         with Desktop(BINARY) as d:
             prog = d.program_dir()

@@ -174,6 +174,35 @@ class StartupTest(unittest.TestCase):
                 rss_kib = int(next(line for line in f if line.startswith("VmRSS")).split()[1])
             self.assertLess(rss_kib, 200 * 1024)
 
+    def test_utf8_file_is_read_and_written_as_utf8(self):
+        """A file a Linux editor saved: its keys take effect, and the key start-up writes back
+        goes in as UTF-8, inside its section; the mark stays where there was one."""
+        with open(DEFAULT_INI, "rb") as f:
+            text = f.read().decode("gbk")
+        text = re.sub(r"(?m)^窗口位置x=.*$", "窗口位置x=300", text)
+        text = re.sub(r"(?m)^窗口位置y=.*$", "窗口位置y=200", text)
+        without = re.sub(r"(?m)^开启置顶=.*\r\n", "", text)
+        memo = "备忘录=写入信息!!!\r\n"
+        self.assertIn(memo, without)
+        expected = without.replace(memo, memo + "开启置顶=开\r\n")
+        for bom in (b"", b"\xef\xbb\xbf"):
+            with self.subTest(bom=bool(bom)), Desktop(BINARY) as d:
+                prog = d.program_dir()
+                path = os.path.join(prog, "install.ini")
+                with open(path, "wb") as f:
+                    f.write(bom + without.encode("utf-8"))
+                clock = d.start_clock(prog)
+                win = d.wait_window("^语音报时$")
+                wait_for(lambda: d.geometry(win) == (300, 200, 400, 110), what="window at the file's place")
+
+                def stored():
+                    with open(path, "rb") as f:
+                        return f.read()
+                wait_for(lambda: stored() != bom + without.encode("utf-8"), what="the missing key written back")
+                time.sleep(1.0)
+                self.assertEqual(stored(), bom + expected.encode("utf-8"))
+                self.assertIsNone(clock.poll())
+
     def test_no_keeps_running_invisibly_until_exit_from_tray(self):
         with Desktop(BINARY) as d:
             prog = d.program_dir(ini=None)

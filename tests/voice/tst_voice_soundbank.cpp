@@ -177,6 +177,21 @@ private slots:
         QCOMPARE(QByteArray(bank.clip(16).toByteArray()), first);
     }
 
+    void userClipsInAFolderOthersCanWriteAreNotUsed()
+    {
+        QTemporaryDir dir;
+        const QString voice = dir.filePath(QStringLiteral("voice"));
+        QVERIFY(QDir().mkpath(voice));
+        spit(voice + QStringLiteral("/02.wav"), wave(1, 1, 16000, 16));
+        QVERIFY(QFile::setPermissions(voice, QFileDevice::Permissions(0x7777)));
+        const SoundBank builtIn;
+        const SoundBank bank(voice);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("02\\.wav: other users can write .*; the built-in clip plays instead$")));
+        QCOMPARE(bank.clip(2).data(), builtIn.clip(2).data());
+    }
+
     void missingVoiceFolderIsQuiet()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));

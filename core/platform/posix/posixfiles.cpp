@@ -10,10 +10,14 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcFiles, "horavox.config", QtWarningMsg)
 
@@ -178,7 +182,84 @@ bool rewriteInPlace(const QString &path, const QByteArray &bytes)
     return true;
 }
 
+// The folder's group is its owner's own: the owner's primary group, listing no one else.
+bool groupIsOwnersAlone(const struct stat &st)
+{
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd *owner = nullptr;
+    if (::getpwuid_r(st.st_uid, &pw, buf.data(), buf.size(), &owner) != 0 || !owner || owner->pw_gid != st.st_gid)
+        return false;
+    const std::string ownerName = owner->pw_name;
+    group gr{};
+    group *g = nullptr;
+    if (::getgrgid_r(st.st_gid, &gr, buf.data(), buf.size(), &g) != 0 || !g)
+        return false;
+    for (char **m = g->gr_mem; *m; ++m) {
+        if (ownerName != *m)
+            return false;
+    }
+    return true;
+}
+
+enum class Sharing { Private, Sticky, Open };
+
+Sharing sharingOf(const struct stat &folder)
+{
+    const uid_t me = ::geteuid();
+    // Its owner may change its mode at will.
+    if (folder.st_uid != me && folder.st_uid != 0)
+        return Sharing::Open;
+    const bool othersWrite = (folder.st_mode & S_IWOTH) || ((folder.st_mode & S_IWGRP) && !groupIsOwnersAlone(folder));
+    if (!othersWrite)
+        return Sharing::Private;
+    return (folder.st_mode & S_ISVTX) ? Sharing::Sticky : Sharing::Open;
+}
+
+QString folderProblem(const QString &folder, const struct stat &st)
+{
+    return st.st_uid != ::geteuid() && st.st_uid != 0 ? QStringLiteral("%1 belongs to another user").arg(folder)
+                                                      : QStringLiteral("other users can write %1").arg(folder);
+}
+
 } // namespace
+
+QString sharedPlaceProblem(const QString &path)
+{
+    const uid_t me = ::geteuid();
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Links on the way, as written: one in a folder others can write may have been put there by them.
+    for (QString p = file; p != u'/' && !p.isEmpty(); p = QFileInfo(p).path()) {
+        struct stat link, parent;
+        if (::lstat(native(p).constData(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == me)
+            continue;
+        const QString folder = QFileInfo(p).path();
+        if (::stat(native(folder).constData(), &parent) == 0 && sharingOf(parent) != Sharing::Private)
+            return QStringLiteral("%1 is another user's link in a folder other users can write").arg(p);
+    }
+    // The folders themselves, from the file's up to the root.
+    const QString real = QFileInfo(QFileInfo(file).path()).canonicalFilePath();
+    if (real.isEmpty())
+        return QStringLiteral("%1 cannot be found").arg(QFileInfo(file).path());
+    for (QString d = real;; d = QFileInfo(d).path()) {
+        struct stat st;
+        if (::stat(native(d).constData(), &st) != 0)
+            return QStringLiteral("%1 cannot be examined").arg(d);
+        const Sharing sharing = sharingOf(st);
+        if (sharing == Sharing::Open)
+            return folderProblem(d, st);
+        if (sharing == Sharing::Sticky && d == real) {
+            // Others cannot replace what is ours there, but could put the file there first.
+            struct stat own;
+            const QString name = real + u'/' + QFileInfo(file).fileName();
+            if (::lstat(native(name).constData(), &own) != 0 || own.st_uid != me)
+                return QStringLiteral("other users can write %1 and %2 is not this user's own").arg(d, name);
+        }
+        if (d == u'/')
+            break;
+    }
+    return {};
+}
 
 bool fileExists(const QString &path)
 {
