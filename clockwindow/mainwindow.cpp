@@ -34,6 +34,14 @@ namespace {
 // A key-coloured pixel as the colour key paints it: no opaque pixel has this value.
 constexpr QRgb SeeThrough = 0;
 
+// A hand-typed place may be anything up to INT_MAX; far off every screen or face is fine, but
+// place + size must still fit an int wherever geometry is computed (sizes are capped at the
+// desktop, which is smaller than this).
+int placeable(int v)
+{
+    return qBound(-QWIDGETSIZE_MAX, v, QWIDGETSIZE_MAX);
+}
+
 QString twoDigits(int v)
 {
     return (QStringLiteral("00") + QString::number(v)).right(2);
@@ -247,11 +255,7 @@ void MainWindow::exitProgram()
 
 void MainWindow::setPosition(int x, int y)
 {
-    // A hand-typed position may be anything up to INT_MAX; far off every screen is fine, but
-    // position + size must still fit an int wherever geometry is computed (sizes are capped at
-    // the desktop, which is smaller than this).
-    constexpr int limit = QWIDGETSIZE_MAX;
-    move(qBound(-limit, x, limit), qBound(-limit, y, limit));
+    move(placeable(x), placeable(y));
 }
 
 void MainWindow::setElementColour(Element e, int bgr)
@@ -276,7 +280,7 @@ void MainWindow::setSize(int width, int height)
 
 void MainWindow::setElementPlace(Element e, int x, int y)
 {
-    element(e)->move(x, y);
+    element(e)->move(placeable(x), placeable(y));
 }
 
 void MainWindow::setElementFontSize(Element e, int points)

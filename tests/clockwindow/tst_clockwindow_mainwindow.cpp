@@ -446,6 +446,41 @@ private Q_SLOTS:
             QVERIFY(r.w->mask().contains(QPoint(200, 55)));
     }
 
+    void extremeElementPlaces_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<bool>("colourKey");
+        const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+        QTest::newRow("largest x") << big << 13 << false;
+        QTest::newRow("largest y") << 80 << big << false;
+        QTest::newRow("smallest x and y") << small << small << false;
+        QTest::newRow("largest, colour key") << big << big << true;
+        QTest::newRow("smallest, colour key") << small << small << true;
+    }
+    void extremeElementPlaces()
+    {
+        // A hand-typed element place must not overflow place + size when a tick measures what
+        // changed (the sanitizer build stops on it); the element is simply off the face.
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(bool, colourKey);
+        if (colourKey)
+            QVERIFY(ConfigFile(path()).write(key::BackgroundTransparent, QStringLiteral("开")));
+        QVERIFY(ConfigFile(path()).setValue(key::TimeX, x));
+        QVERIFY(ConfigFile(path()).setValue(key::TimeY, y));
+        Rig r(path());
+        QCOMPARE(runStartup(*r.w, r.config, r.lock, r.dialogs), StartupOutcome::Running);
+        r.w->show();
+        const QString before = r.w->element(Element::Time)->text();
+        r.clock.advanceSecs(1);
+        r.w->tick();
+        QVERIFY(r.w->element(Element::Time)->text() != before);
+        const QRect g = r.w->element(Element::Time)->geometry();
+        QVERIFY(!g.isEmpty());
+        QVERIFY(!r.w->rect().intersects(g));
+    }
+
     // The colour key's outline is kept between ticks and only the changed elements are rendered
     // again; after any change it must equal the outline of the whole face rendered afresh.
     void colourKeyOutlineFollowsEachChange_data()
