@@ -11,11 +11,14 @@
 #include "core/platform/trayicon.h"
 #include "core/platform/windowposition.h"
 #include "core/platform/windowshape.h"
+#include "core/screenfit.h"
 #include "core/timeutil.h"
 #include "ui/colour.h"
+#include "ui/screenareas.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +32,8 @@
 #include <utility>
 
 namespace hv {
+
+Q_LOGGING_CATEGORY(lcPlace, "horavox.config", QtWarningMsg)
 
 namespace {
 // A key-coloured pixel as the colour key paints it: no opaque pixel has this value.
@@ -256,6 +261,20 @@ void MainWindow::exitProgram()
 void MainWindow::setPosition(int x, int y)
 {
     move(placeable(x), placeable(y));
+}
+
+void MainWindow::keepWholeOnScreen()
+{
+    const QRect stored(pos(), size());
+    const QPoint at = wholeOnScreenPlace(stored, screenAreas());
+    if (at == stored.topLeft())
+        return;
+    // Only what is shown moves: the stored place may be right again when a screen comes back.
+    qCWarning(lcPlace,
+              "窗口位置 %d,%d leaves part of the %dx%d clock off every screen: shown at %d,%d; install.ini keeps "
+              "its place until the clock's place is saved",
+              stored.x(), stored.y(), stored.width(), stored.height(), at.x(), at.y());
+    move(at);
 }
 
 void MainWindow::setElementColour(Element e, int bgr)
@@ -610,6 +629,7 @@ void MainWindow::setVisible(bool visible)
         return;
     }
     m_shownBefore = true;
+    keepWholeOnScreen();
     // The first time, the window is mapped before its elements are shown and any of them is
     // described: Qt starts its accessibility bridge, which waits on the session bus, at the first
     // such change, and that held the first window back.

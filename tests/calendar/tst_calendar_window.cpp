@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace hv;
@@ -482,13 +483,21 @@ void TestCalendarWindow::openerKeepsOneWindowBesideTheClock()
     QCOMPARE(first->pos(), calendarPlace(moved));
     QCOMPARE(first->pos(), QPoint(350, 300));
 
+    // A clock near the screen's left edge: the calendar shows whole on the screen, not beside it.
+    const QRect screen = first->screen()->geometry();
+    const QRect nearLeft(screen.left() + 100, screen.top() + 10, 400, 110);
+    opener.follow(nearLeft);
+    QCOMPARE(first->pos(), QPoint(screen.left(), screen.top() + 10));
+    QVERIFY(screen.contains(first->geometry()));
+
     first->close();
     QTRY_VERIFY(first.isNull());
     QVERIFY(!opener.window());
     opener.follow(clock);
 
-    opener.open(clock);
+    opener.open(nearLeft);
     QVERIFY(opener.window());
+    QCOMPARE(opener.window()->pos(), QPoint(screen.left(), screen.top() + 10));
     QCOMPARE(opener.window()->yearBox()->text(), QStringLiteral("2020"));
     QCOMPARE(opener.window()->monthBox()->text(), QStringLiteral("3"));
 }

@@ -3,6 +3,7 @@ import filecmp
 import os
 import re
 import subprocess
+import sys
 import stat
 import time
 import unittest
@@ -63,6 +64,34 @@ class StartupTest(unittest.TestCase):
             with open(f"/proc/{clock.pid}/maps") as f:
                 fonts = [line.split()[-1] for line in f if re.search(r"\.(ttf|ttc|otf|pcf(\.gz)?)$", line.strip())]
             self.assertEqual(fonts, [])
+
+    def test_stored_place_off_the_screen_shows_the_clock_whole(self):
+        """A place no screen shows (a monitor gone, a hand-edited value) leaves the clock whole on
+        the nearest screen, says so once, and install.ini keeps the place."""
+        with Desktop(BINARY, size="1024x768") as d:
+            for n, (x, y, shown) in enumerate([(1500, 40, (624, 40)), (-3000, -3000, (0, 0))]):
+                prog = d.program_dir(f"prog{n}")
+                set_keys(prog, 窗口位置x=str(x), 窗口位置y=str(y))
+                ini = os.path.join(prog, "install.ini")
+                with open(ini, "rb") as f:
+                    before = f.read()
+                clock = d.start_clock(prog)
+                win = d.wait_window("^语音报时$")
+                try:
+                    wait_for(lambda: d.geometry(win) == (*shown, 400, 110), 20.0, what=f"clock whole at {shown}")
+                finally:
+                    print(f"stored {x},{y}: shown at {d.geometry(win)}", file=sys.stderr)
+                time.sleep(1.0)  # the window manager has had its say
+                self.assertEqual(d.geometry(win), (*shown, 400, 110))
+                clock.terminate()
+                exited(clock)
+                with open(ini, "rb") as f:
+                    self.assertEqual(f.read(), before)
+                with open(d.clocks[-1][1], errors="replace") as f:
+                    said = [line for line in f if "off every screen" in line]
+                self.assertEqual(len(said), 1, said)
+                self.assertIn(f"窗口位置 {x},{y} ", said[0])
+                self.assertIn(f"shown at {shown[0]},{shown[1]}", said[0])
 
     def test_second_copy_is_refused_and_first_keeps_running(self):
         with Desktop(BINARY) as d:
