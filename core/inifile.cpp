@@ -359,6 +359,15 @@ Section *findSection(Parsed &p, const QString &section)
 
 } // namespace
 
+bool IniFile::unreadable() const
+{
+    QMutexLocker lock(&cache().mutex);
+    Parsed &p = current(m_path, Need::Values);
+    const bool unreadable = p.file.state == FileState::Unreadable;
+    releaseIfIdle(p);
+    return unreadable;
+}
+
 QString IniFile::read(const QString &section, const QString &key) const
 {
     QMutexLocker lock(&cache().mutex);

@@ -93,6 +93,27 @@ class StartupTest(unittest.TestCase):
                 self.assertIn(f"窗口位置 {x},{y} ", said[0])
                 self.assertIn(f"shown at {shown[0]},{shown[1]}", said[0])
 
+    def test_values_that_hide_the_clock_are_named_once(self):
+        """An alpha that reads 0 and a font size that reads 0 are used as they read, and stderr
+        says once which key holds what and what that does to the clock."""
+        with Desktop(BINARY) as d:
+            prog = d.program_dir()
+            set_keys(prog, 窗口透明度="abc", 时间字号="0", 星期字号="-2")
+            clock = d.start_clock(prog)
+            d.wait_window("^语音报时$")
+            time.sleep(3.0)  # a few ticks: nothing is said again
+            self.assertIsNone(clock.poll())
+            with open(d.clocks[-1][1], errors="replace") as f:
+                err = f.read()
+            said = [line for line in err.splitlines() if " holds " in line]
+            self.assertEqual(said, [
+                "horavox.config: " + line for line in [
+                    '窗口透明度 holds "abc", read as 0: the window is fully transparent, unseen, yet it still takes '
+                    'clicks',
+                    '时间字号 holds "0", read as 0: its text is drawn at 1 point, too small to read',
+                    '星期字号 holds "-2", read as -2: its text is drawn at 1 point, too small to read',
+                ]], err)
+
     def test_second_copy_is_refused_and_first_keeps_running(self):
         with Desktop(BINARY) as d:
             prog = d.program_dir()
