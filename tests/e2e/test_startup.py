@@ -208,6 +208,41 @@ class StartupTest(unittest.TestCase):
             self.assertEqual((stat.S_ISDIR(st.st_mode), st.st_uid, stat.S_IMODE(st.st_mode)), (True, uid, 0o700))
             self.assertTrue(os.path.exists(os.path.join(fallback, "yrdelt")))
 
+    def test_no_folder_for_the_lock_still_gives_one_clock(self):
+        """The runtime folder, $TMPDIR/horavox-<uid> and ~/.cache/horavox all refuse the lock: the
+        first copy runs, the second is refused, and each says which folders refused and why."""
+        with Desktop(BINARY) as d:
+            prog = d.program_dir()
+            runtime = os.path.join(d.tmp, "runtime-blocked")
+            shared_tmp = os.path.join(d.tmp, "tmp")
+            os.makedirs(os.path.join(runtime, "yrdelt"))  # a folder where the lock file goes
+            os.makedirs(shared_tmp)
+            blocked = [os.path.join(shared_tmp, f"horavox-{os.getuid()}"),
+                       os.path.join(d.env["HOME"], ".cache", "horavox")]
+            for path in blocked:  # files where private folders go
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                open(path, "w").close()
+            env = {"XDG_RUNTIME_DIR": runtime, "TMPDIR": shared_tmp}
+            env.pop("XDG_CACHE_HOME", None)
+            first = d.start_clock(prog, env=env)
+            win = d.wait_window("^语音报时$")
+            second = d.start_clock(prog, env=env)
+            d.key(d.wait_window(BOX), "Return")  # "不能重复运行本程序!"
+            self.assertEqual(exited(second), 0)
+            time.sleep(0.5)
+            self.assertIsNone(first.poll())
+            self.assertEqual(d.windows("^语音报时$"), [win])
+            folders = (f"{runtime}/yrdelt (Is a directory), {blocked[0]} (not a folder), "
+                       f"{blocked[1]} (not a folder)")
+            logs = []
+            for _, log in d.clocks:
+                with open(log, errors="replace") as f:
+                    logs.append(f.read())
+            self.assertRegex(logs[0], r"no folder can hold the single-instance lock, so the socket @\S+ holds it: "
+                             + re.escape(folders))
+            self.assertRegex(logs[1], r"another copy runs, holding the socket @\S+ as no folder can hold the "
+                             r"single-instance lock: " + re.escape(folders))
+
     def test_hand_edited_garbage_starts_and_stays_small(self):
         with open(DEFAULT_INI, "rb") as f:
             text = f.read().decode("gbk")
