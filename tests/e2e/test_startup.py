@@ -232,16 +232,17 @@ class StartupTest(unittest.TestCase):
             time.sleep(0.5)
             self.assertIsNone(first.poll())
             self.assertEqual(d.windows("^语音报时$"), [win])
-            folders = (f"{runtime}/yrdelt (Is a directory), {blocked[0]} (not a folder), "
-                       f"{blocked[1]} (not a folder)")
+            # The system's own reason for the first (its wording follows the locale).
+            folders = (re.escape(f"{runtime}/yrdelt (") + r"[^)]+" +
+                       re.escape(f"), {blocked[0]} (not a folder), {blocked[1]} (not a folder)"))
             logs = []
             for _, log in d.clocks:
                 with open(log, errors="replace") as f:
                     logs.append(f.read())
             self.assertRegex(logs[0], r"no folder can hold the single-instance lock, so the socket @\S+ holds it: "
-                             + re.escape(folders))
+                             + folders)
             self.assertRegex(logs[1], r"another copy runs, holding the socket @\S+ as no folder can hold the "
-                             r"single-instance lock: " + re.escape(folders))
+                             r"single-instance lock: " + folders)
 
     def test_hand_edited_garbage_starts_and_stays_small(self):
         with open(DEFAULT_INI, "rb") as f:
