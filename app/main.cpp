@@ -113,7 +113,7 @@ static int runClock(int argc, char **argv)
 
     MainWindow::Hooks hooks;
     hooks.weekdayName = [](int weekday) { return weekdayName(weekday); };
-    // One box for the run: past the calendar's range it keeps showing the last day it knew.
+    // One box for the run: it converts a day once, not every second.
     LunarDateBox lunarBox;
     hooks.lunarText = [&lunarBox](const QDateTime &t) { return lunarLineText(lunarBox, t); };
     hooks.timePressed = [&chimes] { return chimes.onTimeLabelPressed(); };

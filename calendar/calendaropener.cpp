@@ -2,7 +2,9 @@
 
 #include "calendar/calendarplace.h"
 #include "calendar/calendarwindow.h"
+#include "core/screenfit.h"
 #include "ui/bringtofront.h"
+#include "ui/screenareas.h"
 
 namespace hv {
 
@@ -26,14 +28,20 @@ void CalendarOpener::open(const QRect &clockFrame)
         // Closing ends it; the next opening starts again at the current month.
         m_window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_window->move(calendarPlace(clockFrame));
+    place(clockFrame);
     bringToFront(m_window);
 }
 
 void CalendarOpener::follow(const QRect &clockFrame)
 {
     if (m_window)
-        m_window->move(calendarPlace(clockFrame));
+        place(clockFrame);
+}
+
+void CalendarOpener::place(const QRect &clockFrame)
+{
+    // Beside the clock where that is on a screen, else whole on the screen nearest to it.
+    m_window->move(wholeOnScreenPlace(QRect(calendarPlace(clockFrame), m_window->size()), screenAreas()));
 }
 
 } // namespace hv

@@ -22,6 +22,8 @@ public:
     void follow(const QRect &clockFrame);
 
 private:
+    void place(const QRect &clockFrame);
+
     const Clock &m_clock;
     QPointer<CalendarWindow> m_window;
 };

@@ -45,6 +45,9 @@ QString lunarLineText(LunarDateBox &box, const QDateTime &moment)
 {
     box.setDate(moment.date());
     const QTime t = moment.time();
+    // Outside the table the box still holds an earlier day: showing it would be a wrong date.
+    if (box.date() != moment.date())
+        return doubleHourText(t.hour(), t.minute());
     return lunarLineText(box, t.hour(), t.minute());
 }
 

@@ -20,8 +20,8 @@ QString doubleHourText(int hour, int minute);
 
 // 庚子年(鼠)二月廿七 春分 午时四刻: the box's five texts and the double hour of hour:minute.
 QString lunarLineText(const LunarDateBox &box, int hour, int minute);
-// Sets the box to the moment's day first; a day out of range leaves the box's day as it was, so
-// only the double hour moves on.
+// Sets the box to the moment's day first; a day out of the table's range gives the double hour
+// alone, as no lunar date is known there.
 QString lunarLineText(LunarDateBox &box, const QDateTime &moment);
 // The text a fresh box gives at that moment.
 QString lunarLineText(const QDateTime &moment);

@@ -11,11 +11,14 @@
 #include "core/platform/trayicon.h"
 #include "core/platform/windowposition.h"
 #include "core/platform/windowshape.h"
+#include "core/screenfit.h"
 #include "core/timeutil.h"
 #include "ui/colour.h"
+#include "ui/screenareas.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,9 +33,19 @@
 
 namespace hv {
 
+Q_LOGGING_CATEGORY(lcPlace, "horavox.config", QtWarningMsg)
+
 namespace {
 // A key-coloured pixel as the colour key paints it: no opaque pixel has this value.
 constexpr QRgb SeeThrough = 0;
+
+// A hand-typed place may be anything up to INT_MAX; far off every screen or face is fine, but
+// place + size must still fit an int wherever geometry is computed (sizes are capped at the
+// desktop, which is smaller than this).
+int placeable(int v)
+{
+    return qBound(-QWIDGETSIZE_MAX, v, QWIDGETSIZE_MAX);
+}
 
 QString twoDigits(int v)
 {
@@ -236,11 +249,21 @@ void MainWindow::exitProgram()
 
 void MainWindow::setPosition(int x, int y)
 {
-    // A hand-typed position may be anything up to INT_MAX; far off every screen is fine, but
-    // position + size must still fit an int wherever geometry is computed (sizes are capped at
-    // the desktop, which is smaller than this).
-    constexpr int limit = QWIDGETSIZE_MAX;
-    move(qBound(-limit, x, limit), qBound(-limit, y, limit));
+    move(placeable(x), placeable(y));
+}
+
+void MainWindow::keepWholeOnScreen()
+{
+    const QRect stored(pos(), size());
+    const QPoint at = wholeOnScreenPlace(stored, screenAreas());
+    if (at == stored.topLeft())
+        return;
+    // Only what is shown moves: the stored place may be right again when a screen comes back.
+    qCWarning(lcPlace,
+              "窗口位置 %d,%d leaves part of the %dx%d clock off every screen: shown at %d,%d; install.ini keeps "
+              "its place until the clock's place is saved",
+              stored.x(), stored.y(), stored.width(), stored.height(), at.x(), at.y());
+    move(at);
 }
 
 void MainWindow::setElementColour(Element e, int bgr)
@@ -266,7 +289,7 @@ void MainWindow::setSize(int width, int height)
 
 void MainWindow::setElementPlace(Element e, int x, int y)
 {
-    element(e)->move(x, y);
+    element(e)->move(placeable(x), placeable(y));
 }
 
 void MainWindow::setElementFontSize(Element e, int points)
@@ -491,6 +514,7 @@ void MainWindow::setVisible(bool visible)
         return;
     }
     m_shownBefore = true;
+    keepWholeOnScreen();
     // The first time, the window is mapped before its elements are shown and any of them is
     // described: Qt starts its accessibility bridge, which waits on the session bus, at the first
     // such change, and that held the first window back.

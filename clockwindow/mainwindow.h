@@ -84,6 +84,9 @@ public:
     // Moves the window with the mouse until the button is released, as if its title bar had
     // been grabbed. Takes the press in screen and in window coordinates.
     void dragWindow(const QPoint &globalPressPos, const QPoint &windowPressPos);
+    // Shown whole on the nearest screen when part of it would be off every screen; the stored
+    // place is left as it is. Done when the window is first shown.
+    void keepWholeOnScreen();
 
     // ClockWindowView
     void setPosition(int x, int y) override;

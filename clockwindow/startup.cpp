@@ -2,11 +2,16 @@
 
 #include "clockwindow/elements.h"
 #include "core/configfile.h"
+#include "core/hidingvalues.h"
 #include "core/platform/dialogs.h"
 #include "core/platform/instancelock.h"
 #include "core/platform/programdir.h"
 
+#include <QLoggingCategory>
+
 namespace hv {
+
+Q_LOGGING_CATEGORY(lcStartup, "horavox.config", QtWarningMsg)
 
 StartupOutcome runStartup(ClockWindowView &view, const ConfigFile &config, InstanceLock &lock, Dialogs &dialogs)
 {
@@ -40,6 +45,8 @@ StartupOutcome runStartup(ClockWindowView &view, const ConfigFile &config, Insta
     removeWriteLeftovers(config.path());
 
     if (config.exists()) {
+        for (const QString &note : hidingValueNotes(config))
+            qCWarning(lcStartup).noquote() << note;
         applyStoredModes(view, config);
         return StartupOutcome::Running;
     }

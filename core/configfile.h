@@ -60,6 +60,8 @@ public:
     explicit ConfigFile(QString path = defaultPath()) : m_ini(std::move(path)) {}
     const QString &path() const { return m_ini.path(); }
     bool exists() const;
+    // There, but every key reads as missing.
+    bool unreadable() const { return m_ini.unreadable(); }
 
     // The stored text as it stands, for edit boxes that show and store it unchanged.
     QString text(SettingKey k) const;

@@ -200,6 +200,12 @@ const IniFile::Table &IniFile::current() const
     return *m_table;
 }
 
+bool IniFile::unreadable() const
+{
+    QMutexLocker lock(&m_mutex);
+    return current().file.state == FileState::Unreadable;
+}
+
 QString IniFile::read(const QString &section, const QString &key) const
 {
     QMutexLocker lock(&m_mutex);

@@ -23,6 +23,9 @@ public:
     const QString &path() const { return m_path; }
 
     QString read(const QString &section, const QString &key) const;
+    // There but not readable (no read permission, not a regular file, too large): every read
+    // gives the empty text.
+    bool unreadable() const;
     // False when the file could not be replaced, or exists but cannot be read; the old file is
     // then left as it was.
     bool write(const QString &section, const QString &key, const QString &value) const;

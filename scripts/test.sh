@@ -20,3 +20,7 @@ build_sanitize
 cd "$SANITIZE_BUILD"
 ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$(nproc)" --timeout 900 -L unit
+
+# The parsers of outside input under libFuzzer: a short run over each target's seeds.
+build_fuzz
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_fuzzers 20

@@ -18,7 +18,8 @@ private slots:
     void doubleHourRejectsBadTimes();
     void lunarLine_data();
     void lunarLine();
-    void lunarLineKeepsDayBeyondRange();
+    void lunarLineBeyondRange_data();
+    void lunarLineBeyondRange();
     void cellLine_data();
     void cellLine();
 };
@@ -142,13 +143,27 @@ void TestLunarText::lunarLine()
     QCOMPARE(box.date(), moment.date());
 }
 
-void TestLunarText::lunarLineKeepsDayBeyondRange()
+void TestLunarText::lunarLineBeyondRange_data()
 {
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first day after the table") << QDateTime(QDate(2049, 1, 1), QTime(1, 0)) << "丑时";
+    QTest::newRow("2050-06-01") << QDateTime(QDate(2050, 6, 1), QTime(12, 0)) << "午时四刻";
+    QTest::newRow("last day before the table") << QDateTime(QDate(1901, 2, 18), QTime(23, 0)) << "子时";
+    QTest::newRow("1900") << QDateTime(QDate(1900, 1, 1), QTime(0, 30)) << "子时六刻";
+}
+
+void TestLunarText::lunarLineBeyondRange()
+{
+    // A box that showed a day in range before must not keep showing it.
+    QFETCH(QDateTime, moment);
     LunarDateBox box;
     QCOMPARE(lunarLineText(box, QDateTime(QDate(2048, 12, 31), QTime(23, 59))),
              QStringLiteral("戊辰年(龙)冬月廿七  子时四刻"));
-    // After the last day the date parts stay while the double hour moves on.
-    QCOMPARE(lunarLineText(box, QDateTime(QDate(2049, 1, 1), QTime(1, 0))), QStringLiteral("戊辰年(龙)冬月廿七  丑时"));
+    QTEST(lunarLineText(box, moment), "text");
+    QTEST(lunarLineText(moment), "text");
+    // Back in range, the date shows again.
+    QCOMPARE(lunarLineText(box, QDateTime(QDate(1901, 2, 19), QTime(12, 0))).left(4), QStringLiteral("辛丑年("));
 }
 
 void TestLunarText::cellLine_data()

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace hv;
@@ -25,6 +26,8 @@ private slots:
     void controls_data();
     void controls();
     void opensOnTheCurrentMonth();
+    void opensOutsideTheLunarTable_data();
+    void opensOutsideTheLunarTable();
     void typedYearOrMonthOutOfRange_data();
     void typedYearOrMonthOutOfRange();
     void navigation_data();
@@ -161,6 +164,25 @@ void TestCalendarWindow::opensOnTheCurrentMonth()
         QCOMPARE(days[i]->geometry(), QRect(64 * i, 0, 56, 28));
         QCOMPARE(days[i]->accessibleDescription(), days[i]->objectName());
     }
+}
+
+void TestCalendarWindow::opensOutsideTheLunarTable_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::newRow("2050") << QDate(2050, 6, 1);
+    QTest::newRow("2049, past the table's last day") << QDate(2049, 1, 1);
+    QTest::newRow("1901, before its first day") << QDate(1901, 2, 18);
+}
+
+void TestCalendarWindow::opensOutsideTheLunarTable()
+{
+    // Opened in a year the table does not know, it shows the range and draws no lunar day.
+    QFETCH(QDate, today);
+    FakeClock clock(QDateTime(today, QTime(12, 0)));
+    CalendarWindow w(clock);
+    w.show();
+    QCOMPARE(w.headerLabel()->text(), QStringLiteral("※※ 年份应在1902-2047之间 ※※"));
+    QCOMPARE(w.canvas()->paintedText(), QString());
 }
 
 void TestCalendarWindow::typedYearOrMonthOutOfRange_data()
@@ -461,13 +483,21 @@ void TestCalendarWindow::openerKeepsOneWindowBesideTheClock()
     QCOMPARE(first->pos(), calendarPlace(moved));
     QCOMPARE(first->pos(), QPoint(350, 300));
 
+    // A clock near the screen's left edge: the calendar shows whole on the screen, not beside it.
+    const QRect screen = first->screen()->geometry();
+    const QRect nearLeft(screen.left() + 100, screen.top() + 10, 400, 110);
+    opener.follow(nearLeft);
+    QCOMPARE(first->pos(), QPoint(screen.left(), screen.top() + 10));
+    QVERIFY(screen.contains(first->geometry()));
+
     first->close();
     QTRY_VERIFY(first.isNull());
     QVERIFY(!opener.window());
     opener.follow(clock);
 
-    opener.open(clock);
+    opener.open(nearLeft);
     QVERIFY(opener.window());
+    QCOMPARE(opener.window()->pos(), QPoint(screen.left(), screen.top() + 10));
     QCOMPARE(opener.window()->yearBox()->text(), QStringLiteral("2020"));
     QCOMPARE(opener.window()->monthBox()->text(), QStringLiteral("3"));
 }

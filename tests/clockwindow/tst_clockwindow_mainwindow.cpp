@@ -448,6 +448,81 @@ private Q_SLOTS:
             QVERIFY(r.w->mask().contains(QPoint(200, 55)));
     }
 
+    void storedPlaceOffEveryScreen_data()
+    {
+        // Offsets from the screen's top-left.
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<QPoint>("shown"); // -1: the screen's far edge less the window
+        QTest::newRow("whole on the screen") << QPoint(10, 10) << QPoint(10, 10);
+        QTest::newRow("past the right edge") << QPoint(100000, 40) << QPoint(-1, 40);
+        QTest::newRow("far up and left") << QPoint(-3000, -3000) << QPoint(0, 0);
+    }
+    void storedPlaceOffEveryScreen()
+    {
+        QFETCH(QPoint, stored);
+        QFETCH(QPoint, shown);
+        Rig r(path());
+        const QRect screen = r.w->screen()->geometry();
+        const QPoint at = screen.topLeft() + stored;
+        QVERIFY(r.config.setValue(key::WindowX, at.x()));
+        QVERIFY(r.config.setValue(key::WindowY, at.y()));
+        QCOMPARE(runStartup(*r.w, r.config, r.lock, r.dialogs), StartupOutcome::Running);
+        const QSize size = r.w->size();
+        const QPoint want(screen.left() + (shown.x() < 0 ? screen.width() - size.width() : shown.x()),
+                          screen.top() + (shown.y() < 0 ? screen.height() - size.height() : shown.y()));
+        if (want != at)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("窗口位置 %1,%2 leaves part of the %3x%4 clock off every "
+                                                           "screen: shown at %5,%6; install.ini keeps its place "
+                                                           "until the clock's place is saved")
+                                                .arg(at.x())
+                                                .arg(at.y())
+                                                .arg(size.width())
+                                                .arg(size.height())
+                                                .arg(want.x())
+                                                .arg(want.y())));
+        r.w->show();
+        QCOMPARE(r.w->pos(), want);
+        QVERIFY(screen.contains(r.w->geometry()));
+        QCOMPARE(r.config.value(key::WindowX), at.x());
+        QCOMPARE(r.config.value(key::WindowY), at.y());
+    }
+
+    void extremeElementPlaces_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<bool>("colourKey");
+        const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+        QTest::newRow("largest x") << big << 13 << false;
+        QTest::newRow("largest y") << 80 << big << false;
+        QTest::newRow("smallest x and y") << small << small << false;
+        QTest::newRow("largest, colour key") << big << big << true;
+        QTest::newRow("smallest, colour key") << small << small << true;
+    }
+    void extremeElementPlaces()
+    {
+        // A hand-typed element place must not overflow place + size when a tick measures what
+        // changed (the sanitizer build stops on it); the element is simply off the face.
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(bool, colourKey);
+        if (colourKey)
+            QVERIFY(ConfigFile(path()).write(key::BackgroundTransparent, QStringLiteral("开")));
+        QVERIFY(ConfigFile(path()).setValue(key::TimeX, x));
+        QVERIFY(ConfigFile(path()).setValue(key::TimeY, y));
+        Rig r(path());
+        QCOMPARE(runStartup(*r.w, r.config, r.lock, r.dialogs), StartupOutcome::Running);
+        r.w->show();
+        const QString before = r.w->element(Element::Time)->text();
+        r.clock.advanceSecs(1);
+        r.w->tick();
+        QVERIFY(r.w->element(Element::Time)->text() != before);
+        const QRect g = r.w->element(Element::Time)->geometry();
+        QVERIFY(!g.isEmpty());
+        QVERIFY(!r.w->rect().intersects(g));
+    }
+
     // The colour key's outline is kept between ticks from what each paint reads of its area; after
     // any change it must equal the outline of the whole face rendered afresh.
     void colourKeyOutlineFollowsEachChange_data()

@@ -15,6 +15,7 @@ namespace {
 // The places of one scene: a runtime folder, then two fallbacks.
 struct Scene {
     QString runtime, first, second, elsewhere;
+    QString socket; // the abstract name where no folder can hold the lock
     QList<LockFileInstance::Place> places() const { return {{runtime, false}, {first, true}, {second, true}}; }
 };
 
@@ -40,7 +41,9 @@ class TestInstanceLock : public QObject {
     {
         const QString base = m_tmp.filePath(QString::number(++m_scene));
         QDir().mkpath(base);
-        Scene s{base + "/runtime", base + "/fallback", base + "/cache/horavox", base + "/elsewhere"};
+        // Named per process and scene: tests of other builds may run beside these.
+        Scene s{base + "/runtime", base + "/fallback", base + "/cache/horavox", base + "/elsewhere",
+                QStringLiteral("@horavox-test-%1-%2").arg(::getpid()).arg(m_scene)};
         QDir().mkpath(s.runtime);
         QFile::setPermissions(s.runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir().mkpath(s.elsewhere);
@@ -51,7 +54,7 @@ private slots:
     void choosesAPlace_data()
     {
         QTest::addColumn<QString>("setup");
-        QTest::addColumn<int>("chosen"); // index into Scene::places(); -1: none
+        QTest::addColumn<int>("chosen"); // index into Scene::places(); -1: the socket
         QTest::newRow("runtime folder holds it") << "" << 0;
         QTest::newRow("runtime folder missing") << "no runtime" << 1;
         QTest::newRow("runtime folder cannot hold the lock") << "runtime blocked" << 1;
@@ -104,12 +107,11 @@ private slots:
             }
         }
         if (chosen < 0)
-            QTest::ignoreMessage(
-                QtWarningMsg,
-                QRegularExpression("^no private place for the single-instance lock, starting without one"));
-        LockFileInstance lock(s.places());
-        QVERIFY(lock.tryAcquire()); // the clock starts, lock or not
-        QCOMPARE(lock.lockPath(), chosen < 0 ? QString() : s.places()[chosen].dir + "/yrdelt");
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^no folder can hold the single-instance lock, so the socket @"));
+        LockFileInstance lock(s.places(), s.socket);
+        QVERIFY(lock.tryAcquire());
+        QCOMPARE(lock.lockPath(), chosen < 0 ? s.socket : s.places()[chosen].dir + "/yrdelt");
         // Nothing was made where a planted link pointed.
         QVERIFY(!QFileInfo::exists(planted));
         QCOMPARE(QDir(s.elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
@@ -129,14 +131,44 @@ private slots:
         const Scene s = scene();
         if (!runtimeHoldsIt)
             QVERIFY(QDir().mkdir(s.runtime + "/yrdelt"));
-        auto first = std::make_unique<LockFileInstance>(s.places());
-        LockFileInstance second(s.places());
+        auto first = std::make_unique<LockFileInstance>(s.places(), s.socket);
+        LockFileInstance second(s.places(), s.socket);
         QVERIFY(first->tryAcquire());
         QVERIFY(!second.tryAcquire());
         QVERIFY(!second.tryAcquire());
         first.reset(); // the first copy ends
         QVERIFY(second.tryAcquire());
         QCOMPARE(second.lockPath(), s.places()[runtimeHoldsIt ? 0 : 1].dir + "/yrdelt");
+    }
+
+    void withoutAnyFolderTheSecondCopyIsStillRefused()
+    {
+        const Scene s = scene();
+        QVERIFY(QDir().mkdir(s.runtime + "/yrdelt"));
+        for (const QString &f : {s.first, s.second}) {
+            QVERIFY(QDir().mkpath(QFileInfo(f).path()));
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^no folder can hold the single-instance lock"));
+        auto first = std::make_unique<LockFileInstance>(s.places(), s.socket);
+        int asked = 0;
+        first->onShowRequested = [&] { ++asked; };
+        QVERIFY(first->tryAcquire());
+
+        // The refusal names every folder that could not hold the lock, and why.
+        const QString why = QRegularExpression::escape(s.runtime + "/yrdelt (") + ".*" +
+                            QRegularExpression::escape(s.first + " (not a folder), " + s.second + " (not a folder)");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^another copy runs, holding the socket @.*" + why));
+        LockFileInstance second(s.places(), s.socket);
+        QVERIFY(!second.tryAcquire());
+        second.askHolderToShow();
+        QTRY_COMPARE(asked, 1);
+
+        first.reset(); // the first copy ends: its name goes with it
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^no folder can hold the single-instance lock"));
+        LockFileInstance third(s.places(), s.socket);
+        QVERIFY(third.tryAcquire());
     }
 
     void defaultPlacesFollowTheEnvironment()

@@ -20,7 +20,8 @@ private slots:
     void secondCopyAsksTheHolder()
     {
         const QList<LockFileInstance::Place> here{{m_dir.path(), false}};
-        LockFileInstance first(here), second(here);
+        const QString socket = QStringLiteral("@horavox-test-%1").arg(::getpid());
+        LockFileInstance first(here, socket), second(here, socket);
         int asked = 0;
         first.onShowRequested = [&] { ++asked; };
         QVERIFY(first.tryAcquire());

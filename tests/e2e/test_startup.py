@@ -3,6 +3,7 @@ import filecmp
 import os
 import re
 import subprocess
+import sys
 import stat
 import time
 import unittest
@@ -59,6 +60,55 @@ class StartupTest(unittest.TestCase):
                 return (any(g > r + 40 and g > b + 40 for r, g, b in time_px)
                         and sum(1 for p in date_px if max(p) > 100) > 20)
             wait_for(drawn, what="time and date drawn")
+
+    def test_stored_place_off_the_screen_shows_the_clock_whole(self):
+        """A place no screen shows (a monitor gone, a hand-edited value) leaves the clock whole on
+        the nearest screen, says so once, and install.ini keeps the place."""
+        with Desktop(BINARY, size="1024x768") as d:
+            for n, (x, y, shown) in enumerate([(1500, 40, (624, 40)), (-3000, -3000, (0, 0))]):
+                prog = d.program_dir(f"prog{n}")
+                set_keys(prog, 窗口位置x=str(x), 窗口位置y=str(y))
+                ini = os.path.join(prog, "install.ini")
+                with open(ini, "rb") as f:
+                    before = f.read()
+                clock = d.start_clock(prog)
+                win = d.wait_window("^语音报时$")
+                try:
+                    wait_for(lambda: d.geometry(win) == (*shown, 400, 110), 20.0, what=f"clock whole at {shown}")
+                finally:
+                    print(f"stored {x},{y}: shown at {d.geometry(win)}", file=sys.stderr)
+                time.sleep(1.0)  # the window manager has had its say
+                self.assertEqual(d.geometry(win), (*shown, 400, 110))
+                clock.terminate()
+                exited(clock)
+                with open(ini, "rb") as f:
+                    self.assertEqual(f.read(), before)
+                with open(d.clocks[-1][1], errors="replace") as f:
+                    said = [line for line in f if "off every screen" in line]
+                self.assertEqual(len(said), 1, said)
+                self.assertIn(f"窗口位置 {x},{y} ", said[0])
+                self.assertIn(f"shown at {shown[0]},{shown[1]}", said[0])
+
+    def test_values_that_hide_the_clock_are_named_once(self):
+        """An alpha that reads 0 and a font size that reads 0 are used as they read, and stderr
+        says once which key holds what and what that does to the clock."""
+        with Desktop(BINARY) as d:
+            prog = d.program_dir()
+            set_keys(prog, 窗口透明度="abc", 时间字号="0", 星期字号="-2")
+            clock = d.start_clock(prog)
+            d.wait_window("^语音报时$")
+            time.sleep(3.0)  # a few ticks: nothing is said again
+            self.assertIsNone(clock.poll())
+            with open(d.clocks[-1][1], errors="replace") as f:
+                err = f.read()
+            said = [line for line in err.splitlines() if " holds " in line]
+            self.assertEqual(said, [
+                "horavox.config: " + line for line in [
+                    '窗口透明度 holds "abc", read as 0: the window is fully transparent, unseen, yet it still takes '
+                    'clicks',
+                    '时间字号 holds "0", read as 0: its text is drawn at 1 point, too small to read',
+                    '星期字号 holds "-2", read as -2: its text is drawn at 1 point, too small to read',
+                ]], err)
 
     def test_second_copy_is_refused_and_first_keeps_running(self):
         with Desktop(BINARY) as d:
@@ -153,6 +203,42 @@ class StartupTest(unittest.TestCase):
             st = os.lstat(fallback)
             self.assertEqual((stat.S_ISDIR(st.st_mode), st.st_uid, stat.S_IMODE(st.st_mode)), (True, uid, 0o700))
             self.assertTrue(os.path.exists(os.path.join(fallback, "yrdelt")))
+
+    def test_no_folder_for_the_lock_still_gives_one_clock(self):
+        """The runtime folder, $TMPDIR/horavox-<uid> and ~/.cache/horavox all refuse the lock: the
+        first copy runs, the second is refused, and each says which folders refused and why."""
+        with Desktop(BINARY) as d:
+            prog = d.program_dir()
+            runtime = os.path.join(d.tmp, "runtime-blocked")
+            shared_tmp = os.path.join(d.tmp, "tmp")
+            os.makedirs(os.path.join(runtime, "yrdelt"))  # a folder where the lock file goes
+            os.makedirs(shared_tmp)
+            blocked = [os.path.join(shared_tmp, f"horavox-{os.getuid()}"),
+                       os.path.join(d.env["HOME"], ".cache", "horavox")]
+            for path in blocked:  # files where private folders go
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                open(path, "w").close()
+            env = {"XDG_RUNTIME_DIR": runtime, "TMPDIR": shared_tmp}
+            env.pop("XDG_CACHE_HOME", None)
+            first = d.start_clock(prog, env=env)
+            win = d.wait_window("^语音报时$")
+            second = d.start_clock(prog, env=env)
+            d.key(d.wait_window(BOX), "Return")  # "不能重复运行本程序!"
+            self.assertEqual(exited(second), 0)
+            time.sleep(0.5)
+            self.assertIsNone(first.poll())
+            self.assertEqual(d.windows("^语音报时$"), [win])
+            # The system's own reason for the first (its wording follows the locale).
+            folders = (re.escape(f"{runtime}/yrdelt (") + r"[^)]+" +
+                       re.escape(f"), {blocked[0]} (not a folder), {blocked[1]} (not a folder)"))
+            logs = []
+            for _, log in d.clocks:
+                with open(log, errors="replace") as f:
+                    logs.append(f.read())
+            self.assertRegex(logs[0], r"no folder can hold the single-instance lock, so the socket @\S+ holds it: "
+                             + folders)
+            self.assertRegex(logs[1], r"another copy runs, holding the socket @\S+ as no folder can hold the "
+                             r"single-instance lock: " + folders)
 
     def test_hand_edited_garbage_starts_and_stays_small(self):
         with open(DEFAULT_INI, "rb") as f:

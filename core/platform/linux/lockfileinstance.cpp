@@ -24,7 +24,10 @@ QString errorText(int error)
 
 } // namespace
 
-LockFileInstance::LockFileInstance(QList<Place> places) : m_places(std::move(places)) {}
+LockFileInstance::LockFileInstance(QList<Place> places, QString lastResort)
+    : m_places(std::move(places)), m_lastResort(std::move(lastResort))
+{
+}
 
 LockFileInstance::~LockFileInstance()
 {
@@ -50,6 +53,11 @@ QList<LockFileInstance::Place> LockFileInstance::defaultPlaces()
     if (!cache.isEmpty())
         places.append({cache + QStringLiteral("/horavox"), true});
     return places;
+}
+
+QString LockFileInstance::defaultLastResort()
+{
+    return QStringLiteral("@horavox-%1-yrdelt").arg(::getuid());
 }
 
 bool LockFileInstance::ensurePrivateDir(const QString &dir, QString *why)
@@ -97,7 +105,7 @@ bool LockFileInstance::ensurePrivateDir(const QString &dir, QString *why)
 
 bool LockFileInstance::tryAcquire()
 {
-    if (m_fd >= 0)
+    if (m_held)
         return true;
     QStringList refused;
     for (const Place &place : m_places) {
@@ -124,7 +132,8 @@ bool LockFileInstance::tryAcquire()
             const int error = errno;
             ::close(fd);
             if (error == EWOULDBLOCK) {
-                m_lockPath = path; // where the holder listens
+                m_lockPath = path;
+                m_showPath = path + QStringLiteral(".sock"); // where the holder listens
                 return false;
             }
             refused << path + QStringLiteral(" (") + errorText(error) + u')';
@@ -134,23 +143,54 @@ bool LockFileInstance::tryAcquire()
             qCInfo(lcInstance).noquote() << "single-instance lock in" << path
                                          << "as these could not hold it:" << refused.join(QStringLiteral(", "));
         m_fd = fd;
+        m_held = true;
         m_lockPath = path;
-        m_requests.listen(path + QStringLiteral(".sock"), [this] {
+        m_showPath = path + QStringLiteral(".sock");
+        m_requests.listen(m_showPath, [this] {
             if (onShowRequested)
                 onShowRequested();
         });
         return true;
     }
-    // No place for a lock must not keep the clock from starting.
-    qCWarning(lcInstance).noquote() << "no private place for the single-instance lock, starting without one:"
-                                    << refused.join(QStringLiteral(", "));
+    return tryLastResort(refused);
+}
+
+bool LockFileInstance::tryLastResort(const QStringList &refused)
+{
+    const QString folders = refused.join(QStringLiteral(", "));
+    // The listening socket is the lock: the kernel frees the name when the process dies.
+    if (m_requests.listen(m_lastResort, [this] {
+            if (onShowRequested)
+                onShowRequested();
+        })) {
+        m_held = true;
+        m_lockPath = m_showPath = m_lastResort;
+        qCWarning(lcInstance).noquote() << "no folder can hold the single-instance lock, so the socket" << m_lastResort
+                                        << "holds it:" << folders;
+        return true;
+    }
+    switch (ShowRequests::connectTo(m_lastResort)) {
+    case ShowRequests::Listener::SameUser:
+        // That connection was the holder's request to show already.
+        m_lockPath = m_lastResort;
+        qCWarning(lcInstance).noquote() << "another copy runs, holding the socket" << m_lastResort
+                                        << "as no folder can hold the single-instance lock:" << folders;
+        return false;
+    case ShowRequests::Listener::OtherUser:
+    case ShowRequests::Listener::None:
+        break;
+    }
+    // Someone else's socket under our name (or none could be made) must not keep the clock from
+    // starting.
+    qCWarning(lcInstance).noquote() << "no private place for the single-instance lock, starting without one:" << folders
+                                    << "and the socket" << m_lastResort;
     return true;
 }
 
 void LockFileInstance::askHolderToShow()
 {
-    if (!m_lockPath.isEmpty())
-        ShowRequests::send(m_lockPath + QStringLiteral(".sock"));
+    if (!m_showPath.isEmpty())
+        ShowRequests::send(m_showPath);
 }
 
 } // namespace hv

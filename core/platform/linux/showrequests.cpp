@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <cstddef>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,15 +16,23 @@ Q_DECLARE_LOGGING_CATEGORY(lcInstance)
 namespace hv {
 
 namespace {
-bool addressOf(const QString &path, sockaddr_un *addr)
+bool isAbstract(const QString &path)
 {
-    const QByteArray p = QFile::encodeName(path);
+    return path.startsWith(u'@');
+}
+
+// The address and its length; an abstract name is counted to its last byte, with no NUL after.
+socklen_t addressOf(const QString &path, sockaddr_un *addr)
+{
+    QByteArray p = QFile::encodeName(path);
+    if (isAbstract(path))
+        p[0] = '\0';
     std::memset(addr, 0, sizeof *addr);
     addr->sun_family = AF_UNIX;
-    if (p.isEmpty() || size_t(p.size()) >= sizeof addr->sun_path)
-        return false;
+    if (p.size() < 2 || size_t(p.size()) >= sizeof addr->sun_path)
+        return 0;
     std::memcpy(addr->sun_path, p.constData(), size_t(p.size()));
-    return true;
+    return isAbstract(path) ? socklen_t(offsetof(sockaddr_un, sun_path) + size_t(p.size())) : socklen_t(sizeof *addr);
 }
 } // namespace
 
@@ -31,28 +40,32 @@ ShowRequests::~ShowRequests()
 {
     if (m_fd >= 0) {
         ::close(m_fd);
-        ::unlink(QFile::encodeName(m_path).constData());
+        if (!isAbstract(m_path))
+            ::unlink(QFile::encodeName(m_path).constData());
     }
 }
 
 bool ShowRequests::listen(const QString &path, std::function<void()> onRequest)
 {
     sockaddr_un addr;
-    if (!addressOf(path, &addr))
+    const socklen_t len = addressOf(path, &addr);
+    if (!len)
         return false;
     // A socket left by a copy that died is in the way; anything else at that name is not ours.
     struct stat st;
-    if (::lstat(addr.sun_path, &st) == 0 && S_ISSOCK(st.st_mode))
+    if (!isAbstract(path) && ::lstat(addr.sun_path, &st) == 0 && S_ISSOCK(st.st_mode))
         ::unlink(addr.sun_path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
     const mode_t old = ::umask(0077);
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0;
     ::umask(old);
     if (!bound || ::listen(fd, 4) != 0) {
-        qCWarning(lcInstance, "cannot listen on %s (%s): starting the clock again will not bring it back",
-                  addr.sun_path, std::strerror(errno));
+        // An abstract name in use is the answer its caller asked for, not a fault.
+        if (!isAbstract(path) || errno != EADDRINUSE)
+            qCWarning(lcInstance, "cannot listen on %s (%s): starting the clock again will not bring it back",
+                      qPrintable(path), std::strerror(errno));
         ::close(fd);
         return false;
     }
@@ -79,15 +92,27 @@ void ShowRequests::acceptOne()
 
 bool ShowRequests::send(const QString &path)
 {
+    return connectTo(path) != Listener::None;
+}
+
+ShowRequests::Listener ShowRequests::connectTo(const QString &path)
+{
     sockaddr_un addr;
-    if (!addressOf(path, &addr))
-        return false;
+    const socklen_t len = addressOf(path, &addr);
+    if (!len)
+        return Listener::None;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+        return Listener::None;
+    Listener who = Listener::None;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0) {
+        ucred peer{};
+        socklen_t peerLen = sizeof peer;
+        const bool sameUser = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerLen) == 0 && peer.uid == ::getuid();
+        who = sameUser ? Listener::SameUser : Listener::OtherUser;
+    }
     ::close(fd);
-    return ok;
+    return who;
 }
 
 } // namespace hv

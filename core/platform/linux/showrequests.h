@@ -8,7 +8,8 @@ class QSocketNotifier;
 namespace hv {
 
 // A local socket beside the instance lock: a connection from the same user is a request to
-// bring the window back. Connections from other users are dropped unheard.
+// bring the window back. Connections from other users are dropped unheard. A path that starts
+// with '@' names a socket in the abstract namespace, which needs no folder.
 class ShowRequests : public QObject {
 public:
     ~ShowRequests() override;
@@ -16,6 +17,9 @@ public:
     bool listen(const QString &path, std::function<void()> onRequest);
     // From a later copy. False when no copy listens there.
     static bool send(const QString &path);
+    // Who listens there, as a request to show is sent.
+    enum class Listener { None, SameUser, OtherUser };
+    static Listener connectTo(const QString &path);
 
 private:
     void acceptOne();
