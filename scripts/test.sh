@@ -14,13 +14,13 @@ build_release -DHORAVOX_WERROR=ON
 cd "$BUILD"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
 
+# The parsers of outside input under libFuzzer: a short run over each target's seeds.
+build_fuzz
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_fuzzers 20
+
 # Leaks are not checked: Qt and the font and sound libraries keep caches until exit. faketime
 # preloads itself ahead of the sanitizer runtime, which then refuses to start unless told.
 build_sanitize
 cd "$SANITIZE_BUILD"
 ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$(nproc)" --timeout 900 -L unit
-
-# The parsers of outside input under libFuzzer: a short run over each target's seeds.
-build_fuzz
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_fuzzers 20
