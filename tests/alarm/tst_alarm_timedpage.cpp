@@ -149,7 +149,13 @@ void TimedPageTest::alarmButtonsRoundTrip()
     QVERIFY(!r.button(u"停止闹钟"_qs)->isEnabled());
     QVERIFY(!r.watcher.isArmed());
     QCOMPARE(r.config.text(key::AlarmTime), QString());
+    // Stopped, the alarm is off and the button says so.
+    QCOMPARE(r.button(u"开启闹钟"_qs)->text(), u"开启闹钟"_qs);
 
+    QTest::mouseClick(r.button(u"开启闹钟"_qs), Qt::LeftButton); // switches on again
+    QCOMPARE(r.button(u"开启闹钟"_qs)->text(), u"关闭闹钟"_qs);
+    QVERIFY(r.watcher.isArmed());
+    QCOMPARE(r.config.text(key::AlarmTime), u"2020年4月6日12时1分"_qs);
     QTest::mouseClick(r.button(u"开启闹钟"_qs), Qt::LeftButton); // reads "关闭闹钟": switches off
     QCOMPARE(r.button(u"开启闹钟"_qs)->text(), u"开启闹钟"_qs);
     QVERIFY(r.button(u"停止闹钟"_qs)->isEnabled());
