@@ -166,9 +166,9 @@ QDateTime AlarmClock::nextRing() const
     return best == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(best);
 }
 
-QString AlarmClock::nextAlarmText() const
+QString AlarmClock::nextAlarmText(bool withWeekday) const
 {
-    return hv::nextAlarmText(nextRing());
+    return hv::nextAlarmText(nextRing(), withWeekday);
 }
 
 } // namespace hv

@@ -39,7 +39,7 @@ public:
     // The next moment an alarm (or a snooze) rings; invalid when none will.
     QDateTime nextRing() const;
     // "下次闹钟：3月1日(周五) 07:30", or "下次闹钟：无".
-    QString nextAlarmText() const;
+    QString nextAlarmText(bool withWeekday = true) const;
     bool isRinging() const { return m_ringing.has_value(); }
     int waiting() const { return int(m_queue.size()); }
 

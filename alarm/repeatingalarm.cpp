@@ -250,16 +250,16 @@ NextRing nextRingOf(const QList<RepeatingAlarm> &alarms, const QDateTime &after)
     return best;
 }
 
-QString nextAlarmText(const QDateTime &next)
+QString nextAlarmText(const QDateTime &next, bool withWeekday)
 {
     if (!next.isValid())
         return QStringLiteral("下次闹钟：无");
     const QDate d = next.date();
-    return QStringLiteral("下次闹钟：%1月%2日(周%3) %4")
+    const QString weekday = withWeekday ? QStringLiteral("(周%1)").arg(weekdayDigits[d.dayOfWeek() - 1]) : QString();
+    return QStringLiteral("下次闹钟：%1月%2日%3 %4")
         .arg(d.month())
         .arg(d.day())
-        .arg(weekdayDigits[d.dayOfWeek() - 1])
-        .arg(QuietHours::timeText(next.time()));
+        .arg(weekday, QuietHours::timeText(next.time()));
 }
 
 } // namespace hv

@@ -74,7 +74,7 @@ struct NextRing {
     int number = 0;
 };
 NextRing nextRingOf(const QList<RepeatingAlarm> &alarms, const QDateTime &after);
-// "下次闹钟：3月1日(周五) 07:30", or "下次闹钟：无" for an invalid moment.
-QString nextAlarmText(const QDateTime &next);
+// "下次闹钟：3月1日(周五) 07:30" ("下次闹钟：3月1日 07:30" short), or "下次闹钟：无" for an invalid moment.
+QString nextAlarmText(const QDateTime &next, bool withWeekday = true);
 
 } // namespace hv

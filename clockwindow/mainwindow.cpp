@@ -121,6 +121,7 @@ void MainWindow::buildMenu()
         {MenuItem::HourChime, u"整点报时(默认)", false, {}}, // the hourly chime cannot be switched off
         {MenuItem::HalfHourChime, u"半点报时", true, hook(&Hooks::toggleHalfHourChime)},
         {MenuItem::StopAlarm, u"关闭闹钟", false, hook(&Hooks::stopAlarm)},
+        {MenuItem::AlarmList, u"闹钟列表...", false, [this] { Q_EMIT alarmListRequested(); }},
         {separator, nullptr, false, {}},
         {MenuItem::ShowWeather, u"显示天气", true, hook(&Hooks::toggleWeather)},
         {MenuItem::RefreshWeather, u"刷新天气", false, hook(&Hooks::refreshWeather)},

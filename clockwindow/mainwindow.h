@@ -39,6 +39,7 @@ enum class MenuItem {
     HourChime,
     HalfHourChime,
     StopAlarm,
+    AlarmList,
     ShowWeather,
     RefreshWeather,
     Exit,
@@ -125,6 +126,7 @@ public:
 
 Q_SIGNALS:
     void ticked();
+    void alarmListRequested();
     void dragStarted();
 
 protected:
