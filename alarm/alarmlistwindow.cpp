@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,8 +123,7 @@ AlarmListWindow::AlarmListWindow(AlarmClock &alarms, const ConfigFile &config, D
     connect(m_save, &QPushButton::clicked, this, &AlarmListWindow::saveAlarm);
     connect(m_delete, &QPushButton::clicked, this, &AlarmListWindow::deleteAlarm);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, &AlarmListWindow::deleteAlarm);
+    m_list->installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     const auto showNext = [this] { m_next->setText(m_alarms.nextAlarmText()); };
@@ -134,6 +134,17 @@ AlarmListWindow::AlarmListWindow(AlarmClock &alarms, const ConfigFile &config, D
     if (m_list->topLevelItemCount() == 0)
         newAlarm();
     resize(520, 420);
+}
+
+bool AlarmListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The Delete key on the list deletes the selected alarm.
+    if (watched == m_list && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
+        deleteAlarm();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AlarmListWindow::fillList(int select)

@@ -36,6 +36,9 @@ public:
     void deleteAlarm();
     void chooseSound();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fillList(int select);
     void showSelected();
