@@ -44,6 +44,11 @@ AlarmClock::AlarmClock(const ConfigFile &config, const Clock &clock, Dialogs &di
 void AlarmClock::reload()
 {
     m_alarms = loadRepeatingAlarms(m_config);
+    // A snooze ends with its alarm switched off or deleted.
+    m_snoozes.removeIf([this](const Due &d) {
+        return std::none_of(m_alarms.begin(), m_alarms.end(),
+                            [&d](const RepeatingAlarm &a) { return a.number == d.alarm.number && a.on; });
+    });
     for (const RepeatingAlarm &a : std::as_const(m_alarms))
         if (!a.rule().isValid())
             qCWarning(lcAlarm) << "alarm" << a.number << "has a repeat it does not know:" << a.repeat;

@@ -196,6 +196,15 @@ void AlarmClockTest::snoozeRingsAgain()
     r.runUntil(at(day, 8, 0, 0));
     QCOMPARE(r.boxes().size(), 2);
     QCOMPARE(r.alarms->nextRing(), at(day.addDays(1), 7, 30));
+
+    // Switched off while snoozing: the snooze goes too.
+    r.runUntil(at(day.addDays(1), 7, 30, 5));
+    r.press(button);
+    r.config.writeText(u"闹钟2开启"_qs, u"关"_qs);
+    r.alarms->reload();
+    r.runUntil(at(day.addDays(1), 8, 0, 0));
+    QCOMPARE(r.boxes().size(), 3);
+    QVERIFY(!r.alarms->nextRing().isValid());
 }
 
 void AlarmClockTest::cuckooThenSpokenTimeUnlessAnswered()
