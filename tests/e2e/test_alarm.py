@@ -393,6 +393,52 @@ class AlarmTest(unittest.TestCase):
                 conn.close()
                 mock.terminate()
 
+    def test_alarm_window_from_the_menu_by_keyboard(self):
+        """The menu item opens the window; the keyboard alone switches an alarm off and deletes
+        another, and install.ini and the next-alarm line follow at once."""
+        with Desktop(BINARY, accessibility=True) as d:
+            prog = d.program_dir()
+            with open(os.path.join(prog, "install.ini"), "ab") as f:
+                f.write("闹钟2时间=07:30\r\n闹钟2重复=工作日\r\n闹钟2提示=起床\r\n"
+                        "闹钟3时间=20:00\r\n闹钟3重复=农历12-8\r\n闹钟3提示=腊八粥\r\n".encode("gbk"))
+            # Saturday 2024-02-03, noon: next are the 班 Sunday's 07:30, then 腊八 2025.
+            d.start_clock(prog, env=faked_time("@2024-02-03 12:00:00", {"TZ": "Asia/Shanghai"}))
+            d.wait_window("^语音报时$")
+            time.sleep(1.0)
+            win = None
+            for _ in range(3):
+                d.run(["xdotool", "mousemove", "700", "60", "click", "3"])
+                time.sleep(0.8)
+                # 闹钟列表... is the tenth item of the menu.
+                d.run(["xdotool", "key"] + ["Down"] * 10 + ["Return"])
+                try:
+                    win = wait_for(lambda: (d.windows("^闹钟$") or [None])[0], 15, what="alarm window")
+                    break
+                except AssertionError:
+                    d.run(["xdotool", "key", "Escape"], check=False)
+            self.assertIsNotNone(win, "the menu item did not open the alarm window")
+            time.sleep(1.0)
+            def names():
+                return self.atspi(d, ["names", "闹钟"])[0]
+
+            wait_for(lambda: "下次闹钟：2月4日(周日) 07:30" in names(), 15, what="the next alarm shown")
+            names = names()
+            for text in ("闹钟2", "07:30", "工作日", "起床", "闹钟3", "农历12月8日", "腊八粥"):
+                self.assertIn(text, names)
+            # The list has the focus with alarm 2 selected: Space switches it off.
+            d.run(["xdotool", "windowactivate", "--sync", win], check=False)
+            d.key(win, "space")
+            wait_for(lambda: "闹钟2开启=关\r\n" in stored(prog), 15, what="alarm 2 switched off")
+            wait_for(lambda: "下次闹钟：1月7日(周二) 20:00" in self.atspi(d, ["names", "闹钟"])[0], 15,
+                     what="the next alarm after switching off")
+            # Down to alarm 3 and Delete.
+            d.key(win, "Down", "Delete")
+            wait_for(lambda: "闹钟3时间=\r\n" in stored(prog), 15, what="alarm 3 deleted")
+            wait_for(lambda: "下次闹钟：无" in self.atspi(d, ["names", "闹钟"])[0], 15, what="no alarm left on")
+            self.assertIn("闹钟2时间=07:30\r\n", stored(prog))
+            if os.environ.get("HV_E2E_SHOT"):
+                d.screenshot(os.environ["HV_E2E_SHOT"])
+
     def setUp(self):
         self.tmpdir = tempfile.mkdtemp(prefix="horavox-alarm-")
         self.addCleanup(shutil.rmtree, self.tmpdir, True)
