@@ -28,7 +28,6 @@ void DBusNotifications::notify(const QString &summary, const QString &body)
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), appId());
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2))); // critical: an alarm stays up
     call << QStringLiteral("horavox") << uint(0) << appId() << summary << body << QStringList() << hints << -1;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher *w) {
