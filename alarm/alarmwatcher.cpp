@@ -100,7 +100,13 @@ void AlarmWatcher::ring()
     }
     // Ticks keep coming while the box is open; they carry out a shutdown that falls due.
     m_dialogs.message(m_alarmMessage);
-    stopAlarm();
+    // A shutdown set for later still comes: closing the box ends the ring only.
+    if (m_armed && !m_shutdownFired && m_shutdownMoment.isValid() && m_shutdownMoment > m_checkedUpTo) {
+        if (m_sound.stopSound)
+            m_sound.stopSound();
+    } else {
+        stopAlarm();
+    }
 }
 
 void AlarmWatcher::loadTimedSettings()

@@ -1,5 +1,6 @@
 #include "alarm/timedpage.h"
 
+#include "alarm/alarmclock.h"
 #include "alarm/timedpagemodel.h"
 #include "core/configfile.h"
 #include "core/textutil.h"
@@ -74,10 +75,10 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     messageAndNote->addWidget(m_message, 1);
     messageAndNote->addWidget(note);
     alarmGrid->addLayout(messageAndNote, 2, 0, 1, 3);
-    auto *alarmButtons = new QHBoxLayout;
-    alarmButtons->addWidget(m_toggleAlarm);
-    alarmButtons->addWidget(m_stopAlarm);
-    alarmGrid->addLayout(alarmButtons, 3, 0, 1, 3);
+    m_alarmButtons = new QHBoxLayout;
+    m_alarmButtons->addWidget(m_toggleAlarm);
+    m_alarmButtons->addWidget(m_stopAlarm);
+    alarmGrid->addLayout(m_alarmButtons, 3, 0, 1, 3);
 
     auto *shutdownGroup = named(new QGroupBox(QStringLiteral("定时关机"), this), QStringLiteral("分组框6"));
     m_shutdownLabel = named(new QLabel(QStringLiteral("关机时间："), shutdownGroup), QStringLiteral("关机时间标签"));
@@ -148,6 +149,21 @@ TimedPage::TimedPage(AlarmWatcher &watcher, const ConfigFile &config, Dialogs &d
     connect(m_quietStart, &QTimeEdit::timeChanged, this, &TimedPage::quietHoursEdited);
     connect(m_quietEnd, &QTimeEdit::timeChanged, this, &TimedPage::quietHoursEdited);
     render();
+}
+
+void TimedPage::showAlarmList(AlarmClock &alarms, std::function<void()> openList)
+{
+    // The row has room for one more control: the button that opens the list shows the next alarm.
+    auto *next = named(new QPushButton(this), QStringLiteral("下次闹钟"));
+    const auto show = [next, &alarms] {
+        next->setText(alarms.nextAlarmText(false) + QStringLiteral("..."));
+        next->setAccessibleName(alarms.nextAlarmText() + QStringLiteral("，打开闹钟列表"));
+        next->setToolTip(alarms.nextAlarmText() + QStringLiteral("\n打开闹钟列表"));
+    };
+    show();
+    m_alarmButtons->addWidget(next, 1);
+    connect(&alarms, &AlarmClock::scheduleChanged, next, show);
+    connect(next, &QPushButton::clicked, this, std::move(openList));
 }
 
 void TimedPage::toggleAlarm()

@@ -4,8 +4,11 @@
 // message, the stored quiet hours).
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -14,6 +17,7 @@ class QTimeEdit;
 
 namespace hv {
 
+class AlarmClock;
 class AlarmWatcher;
 class Clock;
 class ConfigFile;
@@ -36,6 +40,8 @@ public:
     void saveShutdown();
     void cancelShutdown();
     void saveQuietHours();
+    // Beside the alarm's buttons: the next of the numbered alarms, which opens their window.
+    void showAlarmList(AlarmClock &alarms, std::function<void()> openList);
 
 private:
     void render();
@@ -47,6 +53,7 @@ private:
     QPlainTextEdit *m_message;
     QPushButton *m_toggleAlarm;
     QPushButton *m_stopAlarm;
+    QHBoxLayout *m_alarmButtons;
     QLabel *m_alarmLabel;
     QLineEdit *m_shutdownTime;
     QPushButton *m_saveShutdown;

@@ -60,6 +60,8 @@ void TimedPageModel::cancelAlarm()
 {
     m_watcher.stopAlarm();
     m_config.write(key::AlarmTime, QString());
+    // The alarm is off, so the button offers to switch it on again.
+    m_alarmButtonCaption = alarmOnCaption();
     m_stopAlarmEnabled = false;
     Q_EMIT changed();
 }

@@ -1,4 +1,6 @@
 // Builds the application and wires the subsystems into the clock window.
+#include "alarm/alarmclock.h"
+#include "alarm/alarmlistwindow.h"
 #include "alarm/alarmwatcher.h"
 #include "alarm/timedpage.h"
 #include "calendar/calendaropener.h"
@@ -12,6 +14,7 @@
 #include "core/configfile.h"
 #include "core/displaychoice.h"
 #include "core/platform/linux/curlhttptransport.h"
+#include "core/platform/linux/dbusnotifications.h"
 #include "core/platform/linux/lockfileinstance.h"
 #include "core/platform/linux/logindpoweroff.h"
 #include "core/platform/linux/qtdialogs.h"
@@ -100,6 +103,9 @@ static int runClock(int argc, char **argv)
                           [](int ms) { TimeAnnouncer::waitPumping(ms); },
                           [&] { audio.prepare(); }};
     AlarmWatcher alarm(config, clock, dialogs, powerOff, alarmSound);
+    DBusNotifications notifications;
+    AlarmClock alarms(config, clock, dialogs, notifications, alarmSound);
+    AlarmListOpener alarmList(alarms, config, dialogs);
 
     MainWindow *clockWindow = nullptr; // the marks are set only once the window exists
     auto markOf = [&clockWindow](MenuItem item) {
@@ -147,8 +153,13 @@ static int runClock(int argc, char **argv)
                                           screenPixel,
                                           [](const QString &city) { return !CityTable::lookupCity(city).isEmpty(); },
                                           [&weather] { weather.showWeather(); }};
-    SettingsOpener settings(
-        [&] { return new SettingsWindow(settingsContext, new TimedPage(alarm, config, dialogs, clock)); });
+    SettingsOpener settings([&] {
+        auto *timed = new TimedPage(alarm, config, dialogs, clock);
+        timed->showAlarmList(alarms, [&alarmList] { alarmList.open(); });
+        return new SettingsWindow(settingsContext, timed);
+    });
+    QObject::connect(&window, &MainWindow::ticked, &alarms, &AlarmClock::onSecond);
+    QObject::connect(&window, &MainWindow::alarmListRequested, &window, [&alarmList] { alarmList.open(); });
     QObject::connect(&window, &MainWindow::openSettingsRequested, &window, [&] { settings.open(); });
     // Qt's frame margins of the frameless clock can be garbage on X11; its geometry is its frame.
     CalendarOpener calendar(clock);

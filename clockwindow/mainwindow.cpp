@@ -129,6 +129,7 @@ void MainWindow::buildMenu()
         {MenuItem::HourChime, u"整点报时(默认)", false, {}}, // the hourly chime cannot be switched off
         {MenuItem::HalfHourChime, u"半点报时", true, emitting(&MainWindow::toggleHalfHourChimeRequested)},
         {MenuItem::StopAlarm, u"关闭闹钟", false, emitting(&MainWindow::stopAlarmRequested)},
+        {MenuItem::AlarmList, u"闹钟列表...", false, emitting(&MainWindow::alarmListRequested)},
         {separator, nullptr, false, {}},
         {MenuItem::ShowWeather, u"显示天气", true, emitting(&MainWindow::toggleWeatherRequested)},
         {MenuItem::RefreshWeather, u"刷新天气", false, emitting(&MainWindow::refreshWeatherRequested)},

@@ -40,6 +40,7 @@ enum class MenuItem {
     HourChime,
     HalfHourChime,
     StopAlarm,
+    AlarmList,
     ShowWeather,
     RefreshWeather,
     Exit,
@@ -117,6 +118,7 @@ public:
 Q_SIGNALS:
     void everySecond(const QDateTime &now); // after the face is refreshed
     void ticked();                          // after everything the tick does
+    void alarmListRequested();
     void dragStarted();
     void lunarPressed();
     void moved(const QRect &frame);

@@ -66,6 +66,9 @@ public:
     // The stored text as it stands, for edit boxes that show and store it unchanged.
     QString text(SettingKey k) const;
     bool write(SettingKey k, const QString &text) const;
+    // Keys outside the table, for families of numbered keys ("闹钟2时间" .. "闹钟9开启").
+    QString textOf(const QString &key) const { return m_ini.read(section(), key); }
+    bool writeText(const QString &key, const QString &text) const { return m_ini.write(section(), key, text); }
 
     QString value(Key<Form::Text> k) const { return text(k); }
     // Truncated toward zero; missing or non-numeric gives 0.

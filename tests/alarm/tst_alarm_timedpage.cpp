@@ -1,9 +1,11 @@
+#include "alarm/alarmclock.h"
 #include "alarm/alarmwatcher.h"
 #include "alarm/timedpage.h"
 #include "alarm/timedpagemodel.h"
 #include "core/configfile.h"
 #include "core/platform/fake/fakeclock.h"
 #include "core/platform/fake/fakedialogs.h"
+#include "core/platform/fake/fakenotifications.h"
 #include "core/platform/fake/fakepoweroff.h"
 
 #include <QApplication>
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void quietHoursOpenAsStored_data();
     void quietHoursOpenAsStored();
     void quietHoursSavedWithTheirButton();
+    void nextNumberedAlarmOpensTheirList();
 };
 
 void TimedPageTest::controlsAndCaptions_data()
@@ -149,7 +152,13 @@ void TimedPageTest::alarmButtonsRoundTrip()
     QVERIFY(!r.button(u"停止闹钟"_qs)->isEnabled());
     QVERIFY(!r.watcher.isArmed());
     QCOMPARE(r.config.text(key::AlarmTime), QString());
+    // Stopped, the alarm is off and the button says so.
+    QCOMPARE(r.button(u"开启闹钟"_qs)->text(), u"开启闹钟"_qs);
 
+    QTest::mouseClick(r.button(u"开启闹钟"_qs), Qt::LeftButton); // switches on again
+    QCOMPARE(r.button(u"开启闹钟"_qs)->text(), u"关闭闹钟"_qs);
+    QVERIFY(r.watcher.isArmed());
+    QCOMPARE(r.config.text(key::AlarmTime), u"2020年4月6日12时1分"_qs);
     QTest::mouseClick(r.button(u"开启闹钟"_qs), Qt::LeftButton); // reads "关闭闹钟": switches off
     QCOMPARE(r.button(u"开启闹钟"_qs)->text(), u"开启闹钟"_qs);
     QVERIFY(r.button(u"停止闹钟"_qs)->isEnabled());
@@ -299,6 +308,28 @@ void TimedPageTest::quietHoursSavedWithTheirButton()
     save->click();
     QCOMPARE(r.config.text(key::QuietStart), QString());
     QCOMPARE(r.config.text(key::QuietEnd), QString());
+}
+
+void TimedPageTest::nextNumberedAlarmOpensTheirList()
+{
+    Rig r;
+    FakeNotifications notifications;
+    AlarmClock alarms(r.config, r.clock, r.dialogs, notifications);
+    int opened = 0;
+    r.page().showAlarmList(alarms, [&opened] { ++opened; });
+    QPushButton *next = r.button(u"下次闹钟"_qs);
+    QVERIFY(next);
+    QCOMPARE(next->text(), u"下次闹钟：无..."_qs);
+    // 2020-04-06 is a Monday; the page follows the alarms as they change.
+    r.config.writeText(u"闹钟2时间"_qs, u"08:00"_qs);
+    r.config.writeText(u"闹钟2重复"_qs, u"周3"_qs);
+    alarms.reload();
+    QCOMPARE(next->text(), u"下次闹钟：4月8日 08:00..."_qs);
+    QCOMPARE(next->accessibleName(), u"下次闹钟：4月8日(周三) 08:00，打开闹钟列表"_qs);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(opened, 1);
+    // The original alarm's controls are where they were.
+    QVERIFY(r.button(u"开启闹钟"_qs) && r.button(u"停止闹钟"_qs));
 }
 
 QTEST_MAIN(TimedPageTest)

@@ -114,8 +114,8 @@ void TimedPageModelTest::stopButtonDisarmsAndClears()
     QCOMPARE(r.config.text(key::AlarmTime), QString());
     // The copy waits for the next load.
     QCOMPARE(r.watcher.alarmTimeText(), u"2020年4月6日12时5分"_qs);
-    // The caption is left as it was.
-    QCOMPARE(r.model.alarmButtonCaption(), u"关闭闹钟"_qs);
+    // The alarm is off: the button offers to switch it on.
+    QCOMPARE(r.model.alarmButtonCaption(), u"开启闹钟"_qs);
 }
 
 void TimedPageModelTest::savingTheShutdownArmsAStoredAlarmToo()

@@ -98,7 +98,7 @@ private Q_SLOTS:
     void ringToneLoopsUntilTheBoxCloses();
     void stallAcrossTheAlarmSecondRingsOnce();
     void alarmWinsASharedSecond();
-    void ringingDisarmsALaterShutdown();
+    void ringingKeepsALaterShutdown();
     void shutdownDuringThePauseOrTheBoxIsCarriedOut_data();
     void shutdownDuringThePauseOrTheBoxIsCarriedOut();
     void stallOverBothMomentsKeepsTheirOrder_data();
@@ -258,23 +258,34 @@ void AlarmWatcherTest::alarmWinsASharedSecond()
     QCOMPARE(r.power.calls, 0);
 }
 
-void AlarmWatcherTest::ringingDisarmsALaterShutdown()
+void AlarmWatcherTest::ringingKeepsALaterShutdown()
 {
+    // The box is closed at 07:30:02, before the shutdown's moment.
     Rig r;
-    r.store(u"2020年4月6日7时30分"_qs, u"2020年4月6日7时32分"_qs);
+    r.store(u"2020年4月6日7时30分"_qs, u"2020年4月6日7时30分10秒"_qs);
     r.watcher.loadTimedSettings();
-    r.holdBoxOpen(30000);
-    r.runUntil(at(7, 40, 0));
+    r.holdBoxOpen(500);
+    r.runUntil(at(7, 30, 30));
     QCOMPARE(r.dialogs.shown.size(), 1);
-    QCOMPARE(r.power.calls, 0);
-    QVERIFY(!r.watcher.isArmed());
+    QVERIFY(r.log.contains(u"box closed@07:30:02.002"_qs));
+    QVERIFY(r.log.indexOf(u"stop@07:30:02.002"_qs) > r.log.indexOf(u"box closed@07:30:02.002"_qs));
+    QCOMPARE(r.power.calls, 1);
+    QCOMPARE(r.log.last(), u"power off@07:30:10.002"_qs);
+
+    // Without a shutdown to come the ring disarms the watcher, as before.
+    Rig alone;
+    alone.store(u"2020年4月6日7时30分"_qs);
+    alone.watcher.loadTimedSettings();
+    alone.runUntil(at(7, 31, 0));
+    QCOMPARE(alone.dialogs.shown.size(), 1);
+    QVERIFY(!alone.watcher.isArmed());
 
     // Arming again brings a stored moment back to life.
-    r.config.write(key::ShutdownTime, u"2020年4月6日7时45分"_qs);
-    r.watcher.loadTimedSettings();
-    r.runUntil(at(7, 50, 0));
-    QCOMPARE(r.power.calls, 1);
-    QCOMPARE(r.log.last(), u"power off@07:45:00.002"_qs);
+    alone.config.write(key::ShutdownTime, u"2020年4月6日7时45分"_qs);
+    alone.watcher.loadTimedSettings();
+    alone.runUntil(at(7, 50, 0));
+    QCOMPARE(alone.power.calls, 1);
+    QCOMPARE(alone.log.last(), u"power off@07:45:00.002"_qs);
 }
 
 void AlarmWatcherTest::shutdownDuringThePauseOrTheBoxIsCarriedOut_data()
@@ -419,8 +430,9 @@ void AlarmWatcherTest::stoppingDisarmsBothAndArmingReloadsBoth()
     r.watcher.loadTimedSettings();
     r.runUntil(at(7, 35, 0));
     QCOMPARE(r.dialogs.shown.size(), 1);
-    // The alarm rang first and took the shutdown with it.
-    QCOMPARE(r.power.calls, 0);
+    // Arming reloaded both: the alarm rang first, the shutdown a minute later.
+    QCOMPARE(r.power.calls, 1);
+    QCOMPARE(r.log.last(), u"power off@07:34:00.002"_qs);
 }
 
 void AlarmWatcherTest::deviceIsReadiedJustBeforeTheAlarm_data()

@@ -248,9 +248,9 @@ private Q_SLOTS:
             if (a->isCheckable())
                 checkable << a->text();
         }
-        QCOMPARE(items,
-                 (QStringList{"设置", "-", "隐藏", "置顶显示", "穿透鼠标", "背景透明", "-", "点击时间报时",
-                              "整点报时(默认)", "半点报时", "关闭闹钟", "-", "显示天气", "刷新天气", "-", "退出"}));
+        QCOMPARE(items, (QStringList{"设置", "-", "隐藏", "置顶显示", "穿透鼠标", "背景透明", "-", "点击时间报时",
+                                     "整点报时(默认)", "半点报时", "关闭闹钟", "闹钟列表...", "-", "显示天气",
+                                     "刷新天气", "-", "退出"}));
         QCOMPARE(checkable, (QStringList{"置顶显示", "穿透鼠标", "背景透明", "点击时间报时", "半点报时", "显示天气"}));
         // The typed handles name the same items, in menu order.
         QStringList handled;

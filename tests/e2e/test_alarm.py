@@ -1,4 +1,5 @@
-"""The alarm and the timed shutdown on the real binary, armed from the settings window's 定时 page.
+"""The alarm and the timed shutdown on the real binary, armed from the settings window's 定时 page,
+and the numbered alarms 2-9 set in install.ini, with their notifications.
 
 The clock runs under faketime at normal speed. logind is python3-dbusmock's template on a bus of
 the test's own; the clock is started only when its system bus address is that bus, so no request
@@ -13,6 +14,7 @@ import json
 import math
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -28,6 +30,7 @@ import soundcapture as sc  # noqa: E402
 BINARY = None
 START = datetime(2024, 5, 1, 12, 30, 0)  # away from the full-hour clip; no half-hour chime is on
 LOGIN1 = "org.freedesktop.login1"
+NOTIFICATIONS = "org.freedesktop.Notifications"
 REAL_SYSTEM_BUS = "/run/dbus/system_bus_socket"
 
 
@@ -313,6 +316,128 @@ class AlarmTest(unittest.TestCase):
         # The cuckoo belongs to alarms without a tone file.
         _, cuckoo_score = sc.find(rec, sc.clip_envelope(clip(1), self.tmpdir), lo_ms=int(moment_ms) - 400)
         self.assertLess(cuckoo_score, 0.8)
+
+    def test_numbered_alarms_ring_in_turn_notify_and_survive_a_stall(self):
+        """2024-02-04 is a Sunday worked for the Spring Festival (班): the 工作日 alarm rings, the
+        休息日 one does not, quiet hours do not matter. Two alarms of one second ring one after
+        the other; one whose second passes while the program is stopped rings when it resumes."""
+        import dbus
+        with Desktop(BINARY, accessibility=True) as d:
+            mock = d.spawn(["/usr/bin/python3", "-m", "dbusmock", "-t", "notification_daemon"])
+            conn = dbus.bus.BusConnection(d.env["DBUS_SESSION_BUS_ADDRESS"])
+            try:
+                wait_for(lambda: conn.name_has_owner(NOTIFICATIONS), 15, what="notification daemon")
+
+                def bodies():
+                    obj = conn.get_object(NOTIFICATIONS, "/org/freedesktop/Notifications")
+                    calls = obj.GetMethodCalls("Notify", dbus_interface="org.freedesktop.DBus.Mock")
+                    return [(str(args[3]), str(args[4])) for _, args in calls]
+
+                prog = d.program_dir()
+                with open(os.path.join(prog, "install.ini"), "ab") as f:
+                    f.write("免打扰开始=22:00\r\n免打扰结束=08:00\r\n"
+                            "闹钟2时间=07:30\r\n闹钟2重复=工作日\r\n闹钟2提示=起床\r\n闹钟2开启=开\r\n"
+                            "闹钟3时间=07:30\r\n闹钟3重复=每天\r\n闹钟3提示=喝水\r\n"
+                            "闹钟4时间=07:30\r\n闹钟4重复=休息日\r\n闹钟4提示=不该响\r\n"
+                            "闹钟5时间=07:31\r\n闹钟5重复=周7\r\n闹钟5提示=停过\r\n".encode("gbk"))
+                start = datetime(2024, 2, 4, 7, 29, 30)
+                env = {"TZ": "Asia/Shanghai", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+                started = time.monotonic()
+                offset = calendar.timegm(start.timetuple()) - 8 * 3600 - time.time()
+                clock = d.start_clock(prog, env=faked_time(f"{offset:+.3f}", env))
+
+                def now():
+                    return start + timedelta(seconds=time.monotonic() - started)
+
+                d.wait_window("^语音报时$")
+                self.assertLess(now(), datetime(2024, 2, 4, 7, 29, 55), "set-up too slow")
+                self.assertEqual(bodies(), [])
+
+                def box_with(text):
+                    def shown():
+                        for w in d.windows("^信息：$"):
+                            if text in self.atspi(d, ["names", "信息："])[0]:
+                                return w
+                        return None
+                    return wait_for(shown, 60, 0.3, what=f"box with {text}")
+
+                box = box_with("起床")
+                rang = now()
+                print(f"first box {(rang - datetime(2024, 2, 4, 7, 30)).total_seconds():.1f} s after 07:30",
+                      file=sys.stderr)
+                self.assertLess(rang, datetime(2024, 2, 4, 7, 30, 5))
+                # The clock keeps ticking under the box, and the second alarm waits its turn.
+                wait_for(lambda: bodies() == [("闹钟 07:30", "起床")], 15, what="notification")
+                time.sleep(2)
+                self.assertEqual(len(d.windows("^信息：$")), 1)
+                d.key(box, "Return")
+                box = box_with("喝水")
+                d.key(box, "Return")
+                wait_for(lambda: not d.windows("^信息：$"), 30, what="boxes closed")
+                self.assertEqual(bodies(), [("闹钟 07:30", "起床"), ("闹钟 07:30", "喝水")])
+
+                # Stopped across 07:31:00: the moment is caught up when the program resumes.
+                wait_for(lambda: now() > datetime(2024, 2, 4, 7, 30, 50), 60, 0.1)
+                os.kill(clock.pid, signal.SIGSTOP)
+                try:
+                    wait_for(lambda: now() > datetime(2024, 2, 4, 7, 31, 10), 60, 0.1)
+                finally:
+                    os.kill(clock.pid, signal.SIGCONT)
+                box = box_with("停过")
+                d.key(box, "Return")
+                wait_for(lambda: not d.windows("^信息：$"), 30, what="box closed")
+                time.sleep(2)
+                texts = [b for _, b in bodies()]
+                self.assertEqual(texts, ["起床", "喝水", "停过"])
+            finally:
+                conn.close()
+                mock.terminate()
+
+    def test_alarm_window_from_the_menu_by_keyboard(self):
+        """The menu item opens the window; the keyboard alone switches an alarm off and deletes
+        another, and install.ini and the next-alarm line follow at once."""
+        with Desktop(BINARY, accessibility=True) as d:
+            prog = d.program_dir()
+            with open(os.path.join(prog, "install.ini"), "ab") as f:
+                f.write("闹钟2时间=07:30\r\n闹钟2重复=工作日\r\n闹钟2提示=起床\r\n"
+                        "闹钟3时间=20:00\r\n闹钟3重复=农历12-8\r\n闹钟3提示=腊八粥\r\n".encode("gbk"))
+            # Saturday 2024-02-03, noon: next are the 班 Sunday's 07:30, then 腊八 2025.
+            d.start_clock(prog, env=faked_time("@2024-02-03 12:00:00", {"TZ": "Asia/Shanghai"}))
+            d.wait_window("^语音报时$")
+            time.sleep(1.0)
+            win = None
+            for _ in range(3):
+                d.run(["xdotool", "mousemove", "700", "60", "click", "3"])
+                time.sleep(0.8)
+                # 闹钟列表... is the tenth item of the menu.
+                d.run(["xdotool", "key"] + ["Down"] * 10 + ["Return"])
+                try:
+                    win = wait_for(lambda: (d.windows("^闹钟$") or [None])[0], 15, what="alarm window")
+                    break
+                except AssertionError:
+                    d.run(["xdotool", "key", "Escape"], check=False)
+            self.assertIsNotNone(win, "the menu item did not open the alarm window")
+            time.sleep(1.0)
+            def names():
+                return self.atspi(d, ["names", "闹钟"])[0]
+
+            wait_for(lambda: "下次闹钟：2月4日(周日) 07:30" in names(), 15, what="the next alarm shown")
+            names = names()
+            for text in ("闹钟2", "07:30", "工作日", "起床", "闹钟3", "农历12月8日", "腊八粥"):
+                self.assertIn(text, names)
+            # The list has the focus with alarm 2 selected: Space switches it off.
+            d.run(["xdotool", "windowactivate", "--sync", win], check=False)
+            d.key(win, "space")
+            wait_for(lambda: "闹钟2开启=关\r\n" in stored(prog), 15, what="alarm 2 switched off")
+            wait_for(lambda: "下次闹钟：1月7日(周二) 20:00" in self.atspi(d, ["names", "闹钟"])[0], 15,
+                     what="the next alarm after switching off")
+            # Down to alarm 3 and Delete.
+            d.key(win, "Down", "Delete")
+            wait_for(lambda: "闹钟3时间=\r\n" in stored(prog), 15, what="alarm 3 deleted")
+            wait_for(lambda: "下次闹钟：无" in self.atspi(d, ["names", "闹钟"])[0], 15, what="no alarm left on")
+            self.assertIn("闹钟2时间=07:30\r\n", stored(prog))
+            if os.environ.get("HV_E2E_SHOT"):
+                d.screenshot(os.environ["HV_E2E_SHOT"])
 
     def setUp(self):
         self.tmpdir = tempfile.mkdtemp(prefix="horavox-alarm-")

@@ -15,7 +15,7 @@ CLOCK = "^语音报时$"
 ITEM = "org.kde.StatusNotifierItem"
 MENU = "com.canonical.dbusmenu"
 CAPTIONS = ["设置", None, "隐藏", "置顶显示", "穿透鼠标", "背景透明", None, "点击时间报时", "整点报时(默认)", "半点报时",
-            "关闭闹钟", None, "显示天气", "刷新天气", None, "退出"]
+            "关闭闹钟", "闹钟列表...", None, "显示天气", "刷新天气", None, "退出"]
 CHECKS = {"置顶显示", "穿透鼠标", "背景透明", "点击时间报时", "半点报时", "显示天气"}
 
 

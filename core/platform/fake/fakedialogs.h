@@ -2,6 +2,7 @@
 #include "core/platform/dialogs.h"
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace hv {
 
@@ -27,6 +28,21 @@ public:
         filters.append(filter);
         return files.isEmpty() ? QString() : files.takeFirst();
     }
+    void ask(const QString &text, const QStringList &buttons, std::function<void(int)> answered) override
+    {
+        asked.append({text, buttons, std::move(answered)});
+        if (onAsk)
+            onAsk(text);
+    }
+    // Presses button `index` of the oldest open box; false when none is open.
+    bool answer(int index)
+    {
+        if (asked.isEmpty())
+            return false;
+        const Asked a = asked.takeFirst();
+        a.answered(index);
+        return true;
+    }
     QStringList texts() const
     {
         QStringList t;
@@ -34,6 +50,14 @@ public:
             t << s.text;
         return t;
     }
+
+    struct Asked {
+        QString text;
+        QStringList buttons;
+        std::function<void(int)> answered;
+    };
+    QList<Asked> asked; // the boxes still open, oldest first
+    std::function<void(const QString &)> onAsk;
 
     QList<Answer> answers;
     QStringList files;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace hv {
@@ -19,6 +20,37 @@ Dialogs::Answer QtDialogs::message(const QString &text, Buttons buttons, Icon ic
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+void QtDialogs::ask(const QString &text, const QStringList &buttons, std::function<void(int)> answered)
+{
+    if (m_beforeShowing)
+        m_beforeShowing();
+    auto *box = new QMessageBox(QMessageBox::NoIcon, caption(), text);
+    box->setObjectName(QStringLiteral("信息框"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Not modal: other windows stay usable while an alarm waits for an answer.
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    QList<QAbstractButton *> made;
+    for (const QString &caption : buttons) {
+        QAbstractButton *b = box->addButton(caption,
+                                            made.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
+        b->setObjectName(caption);
+        b->setAccessibleDescription(caption);
+        made.append(b);
+    }
+    if (!made.isEmpty()) {
+        box->setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+        box->setEscapeButton(made.first());
+    }
+    QObject::connect(box, &QDialog::finished, box, [box, made, answered = std::move(answered)] {
+        const qsizetype i = made.indexOf(box->clickedButton());
+        if (answered)
+            answered(int(std::max<qsizetype>(i, 0)));
+    });
+    box->show();
+    box->raise();
 }
 
 QString qtFileFilter(const QString &pipeFilter)

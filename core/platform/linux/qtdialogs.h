@@ -11,6 +11,7 @@ public:
     explicit QtDialogs(std::function<void()> beforeShowing = {}) : m_beforeShowing(std::move(beforeShowing)) {}
     Answer message(const QString &text, Buttons buttons, Icon icon) override;
     QString openFile(const QString &filter) override;
+    void ask(const QString &text, const QStringList &buttons, std::function<void(int)> answered) override;
 
 private:
     std::function<void()> m_beforeShowing;

@@ -1,0 +1,134 @@
+// The real desktop notification against python3-dbusmock's notification daemon on a private
+// session bus: nothing when no service runs, one Notify call when one does.
+#include "core/platform/linux/dbusnotifications.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace hv;
+
+namespace {
+
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+
+} // namespace
+
+class DBusNotificationsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void nothingWithoutAService();
+    void oneNotifyCallWithTheAlarmsText();
+
+private:
+    QList<QVariantList> notifyCalls() const;
+    void startDaemon();
+
+    QTemporaryDir m_dir;
+    QString m_address;
+    QProcess m_bus;
+    QProcess m_daemon;
+};
+
+void DBusNotificationsTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_bus.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--print-address=1"_qs,
+                                    u"--address=unix:path="_qs + m_dir.filePath(u"bus"_qs)});
+    QVERIFY2(m_bus.waitForStarted(5000), "dbus-daemon missing");
+    for (int i = 0; i < 50 && !m_bus.canReadLine(); ++i)
+        m_bus.waitForReadyRead(100);
+    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    QVERIFY2(m_address.startsWith(u"unix:path="_qs + m_dir.filePath(u"bus"_qs)), qPrintable(m_address));
+    // Before anything asks for the session bus: the program's default bus is this one.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
+}
+
+void DBusNotificationsTest::startDaemon()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_qs, m_address);
+    m_daemon.setProcessEnvironment(env);
+    m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_daemon.start(u"/usr/bin/python3"_qs, {u"-m"_qs, u"dbusmock"_qs, u"-t"_qs, u"notification_daemon"_qs});
+    QVERIFY2(m_daemon.waitForStarted(5000), "python3 missing");
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(service).value(), 15000);
+}
+
+void DBusNotificationsTest::cleanupTestCase()
+{
+    for (QProcess *p : {&m_daemon, &m_bus}) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(5000))
+            p->kill();
+        p->waitForFinished(2000);
+    }
+}
+
+QList<QVariantList> DBusNotificationsTest::notifyCalls() const
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(service, u"/org/freedesktop/Notifications"_qs,
+                                                      u"org.freedesktop.DBus.Mock"_qs, u"GetMethodCalls"_qs);
+    ask << u"Notify"_qs;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask);
+    QList<QVariantList> calls;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return calls;
+    const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        quint64 stamp = 0;
+        QVariantList args;
+        list.beginStructure();
+        list >> stamp;
+        list.beginArray();
+        while (!list.atEnd()) {
+            QDBusVariant v;
+            list >> v;
+            args << v.variant();
+        }
+        list.endArray();
+        list.endStructure();
+        calls << args;
+    }
+    list.endArray();
+    return calls;
+}
+
+void DBusNotificationsTest::nothingWithoutAService()
+{
+    DBusNotifications n;
+    n.notify(u"闹钟 07:30"_qs, u"起床"_qs); // the bus answers with an error; nothing waits
+    QTest::qWait(300);
+    // A service that comes later is not sent the old alarm.
+    startDaemon();
+    QTest::qWait(300);
+    QCOMPARE(notifyCalls().size(), 0);
+}
+
+void DBusNotificationsTest::oneNotifyCallWithTheAlarmsText()
+{
+    if (m_daemon.state() == QProcess::NotRunning)
+        startDaemon();
+    DBusNotifications n;
+    n.notify(u"闹钟 07:30"_qs, u"起床\n喝水"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(notifyCalls().size(), 1, 5000);
+    const QVariantList call = notifyCalls().first();
+    QCOMPARE(call.size(), 8);
+    QCOMPARE(call[0].toString(), u"horavox"_qs);
+    QCOMPARE(call[3].toString(), u"闹钟 07:30"_qs);
+    QCOMPARE(call[4].toString(), u"起床\n喝水"_qs);
+}
+
+QTEST_GUILESS_MAIN(DBusNotificationsTest)
+#include "tst_alarm_dbusnotifications.moc"
