@@ -110,6 +110,8 @@ class Desktop:
             self._start_session_bus()
         if self.wm == "mutter-wayland":
             self._start_mutter_wayland()
+        elif self.wm == "kwin-wayland":
+            self._start_kwin_wayland()
         else:
             r, w = os.pipe()
             xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.size + "x24", "-nolisten",
@@ -171,6 +173,36 @@ class Desktop:
         display, auth = wait_for(x_display, 120, 0.2, "mutter's XWayland")
         self.env.update(DISPLAY=display, XAUTHORITY=auth, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
         # The clock chooses XWayland by itself in a Wayland session.
+        self.env.pop("QT_QPA_PLATFORM")
+        wait_for(lambda: self.run(["xdpyinfo"], check=False), 120, 0.5, "XWayland answering")
+
+    def _start_kwin_wayland(self):
+        """KWin as a virtual Wayland compositor with its XWayland. It runs from a copy: the
+        packaged binary carries a file capability, which a test's environment does not pass."""
+        kwin = os.path.join(self.tmp, "kwin_wayland")
+        shutil.copyfile(shutil.which("kwin_wayland"), kwin)
+        os.chmod(kwin, 0o755)
+        socket = "wayland-horavox-test"
+        width, height = self.size.split("x")
+        with open(os.path.join(self.tmp, "openbox.stderr"), "wb") as f:
+            p = self.spawn([kwin, "--virtual", "--xwayland", "--socket", socket, "--width", width, "--height",
+                            height], env=dict(self.env, QT_QPA_PLATFORM="offscreen"), stderr=f)
+
+        def x_display():
+            # KWin names its XWayland's display on that server's command line only.
+            for pid in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    with open(f"/proc/{pid}/stat") as st:
+                        parent = int(st.read().rsplit(")", 1)[1].split()[1])
+                    with open(f"/proc/{pid}/cmdline", "rb") as c:
+                        argv = c.read().split(b"\0")
+                except (OSError, ValueError, IndexError):
+                    continue
+                if parent == p.pid and os.path.basename(argv[0]) == b"Xwayland":
+                    return argv[1].decode()
+            return None
+        self.env.update(DISPLAY=wait_for(x_display, 120, 0.2, "KWin's XWayland"), WAYLAND_DISPLAY=socket,
+                        XDG_SESSION_TYPE="wayland")
         self.env.pop("QT_QPA_PLATFORM")
         wait_for(lambda: self.run(["xdpyinfo"], check=False), 120, 0.5, "XWayland answering")
 

@@ -19,6 +19,7 @@ PLACE = (510, 10, 400, 110)
 BACKGROUND = (395, 90)  # window-relative, away from every text
 RED = (255, 0, 0)
 NO_COMPOSITOR = "needs a compositor"
+NOT_INSTALLED = "not installed:"  # CMakeLists.txt reads a skip by this
 
 # name: (window manager, compositor, tray, programs it needs)
 DESKTOPS = {
@@ -27,6 +28,7 @@ DESKTOPS = {
     "kwin_x11": ("kwin_x11", True, False, ["kwin_x11"]),
     "mutter_x11": ("mutter", True, False, ["mutter"]),
     "mutter_wayland": ("mutter-wayland", True, False, ["mutter", "Xwayland"]),
+    "kwin_wayland": ("kwin-wayland", True, False, ["kwin_wayland", "Xwayland"]),
     "xfwm4": ("xfwm4", True, True, ["xfwm4", "xfce4-panel"]),
     "xfwm4_alone": ("xfwm4", False, True, ["xfwm4", "xfce4-panel"]),
 }
@@ -37,13 +39,13 @@ class DesktopTest(unittest.TestCase):
         wm, compositor, tray, programs = DESKTOPS[name]
         missing = [p for p in programs if not shutil.which(p)]
         if missing:
-            self.skipTest(f"not installed: {' '.join(missing)}")
+            self.skipTest(f"{NOT_INSTALLED} {' '.join(missing)}")
         start = time.monotonic()
         with Desktop(BINARY, wm=wm, compositor=compositor, tray=tray) as d:
             self.d = d
-            # mutter's headless XWayland has no root window contents to read: what the compositor
-            # shows is known there only from what X11 says about the window.
-            self.screen = wm != "mutter-wayland"
+            # A Wayland compositor's XWayland has no root window contents to read: what the
+            # compositor shows is known there only from what X11 says about the window.
+            self.screen = not wm.endswith("-wayland")
             self.run_checks(d, compositor, tray)
         print(f"{name}: {time.monotonic() - start:.1f} s", flush=True)
 
@@ -126,6 +128,9 @@ class DesktopTest(unittest.TestCase):
             wait_for(lambda: d.windows(CLOCK) == [win], what="one clock window")
 
         with self.subTest("drag"):
+            if d.wm == "kwin-wayland":
+                self.skipTest("KWin on Wayland moves a window by its own pointer, which XTest on XWayland "
+                              "does not reach, and it offers a test no other pointer")
             self.drag(d, win, digit)
             # The place it ends at is what the settings window's 窗口保存 stores.
             self.menu_choose(d, (digit[0] + 100, digit[1] + 50), 1)
