@@ -103,7 +103,7 @@ class Desktop:
                         XDG_CONFIG_HOME=os.path.join(self.tmp, "home", ".config"), QT_QPA_PLATFORM="xcb",
                         LANG="C.UTF-8")
         for name in ("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
-                     "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"):
+                     "XAUTHORITY"):
             self.env.pop(name, None)
         os.makedirs(self.env["HOME"], exist_ok=True)
         if self.session_bus:
