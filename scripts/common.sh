@@ -14,8 +14,8 @@ RUN_PACKAGES=(
 HEADLESS_PACKAGES=(xvfb xauth openbox xdotool imagemagick)
 # The test desktop, sound capture, fake time and logind, clip checks, package checks, the
 # style check, a Wayland session (weston with XWayland), and the side-by-side benchmark's yardstick and load;
-# gdb for the stacks of a clock whose window never comes; the desktops users run (KDE's, GNOME's
-# on X11 and headless Wayland, Xfce's with its panel).
+# gdb for the stacks of a clock whose window never comes; the desktops users run (KDE's and GNOME's
+# on X11 and headless Wayland, Xfce's with its panel, sway).
 TEST_PACKAGES=(
   "${RUN_PACKAGES[@]}"
   xvfb xauth openbox xcompmgr trayer xdotool xclip imagemagick x11-utils
@@ -25,7 +25,7 @@ TEST_PACKAGES=(
   desktop-file-utils appstream dpkg-dev lintian clang-format
   weston xwayland qt6-wayland gdb
   x11-apps stress-ng
-  kwin-x11 mutter xfwm4 xfce4-panel xfconf
+  kwin-x11 kwin-wayland mutter xfwm4 xfce4-panel xfconf sway
 )
 
 install_packages() {

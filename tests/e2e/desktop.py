@@ -188,20 +188,8 @@ class Desktop:
             p = self.spawn([kwin, "--virtual", "--xwayland", "--socket", socket, "--width", width, "--height",
                             height], env=dict(self.env, QT_QPA_PLATFORM="offscreen"), stderr=f)
 
-        def x_display():
-            # KWin names its XWayland's display on that server's command line only.
-            for pid in filter(str.isdigit, os.listdir("/proc")):
-                try:
-                    with open(f"/proc/{pid}/stat") as st:
-                        parent = int(st.read().rsplit(")", 1)[1].split()[1])
-                    with open(f"/proc/{pid}/cmdline", "rb") as c:
-                        argv = c.read().split(b"\0")
-                except (OSError, ValueError, IndexError):
-                    continue
-                if parent == p.pid and os.path.basename(argv[0]) == b"Xwayland":
-                    return argv[1].decode()
-            return None
-        self.env.update(DISPLAY=wait_for(x_display, 120, 0.2, "KWin's XWayland"), WAYLAND_DISPLAY=socket,
+        self.env.update(DISPLAY=wait_for(lambda: xwayland_display(p.pid), 120, 0.2, "KWin's XWayland"),
+                        WAYLAND_DISPLAY=socket,
                         XDG_SESSION_TYPE="wayland")
         self.env.pop("QT_QPA_PLATFORM")
         wait_for(lambda: self.run(["xdpyinfo"], check=False), 120, 0.5, "XWayland answering")
@@ -455,6 +443,22 @@ class Desktop:
 
     def pixel(self, png, x, y):
         return self.pixels(png, x, y)[0]
+
+
+def xwayland_display(compositor_pid):
+    """The display of the XWayland that a compositor started, which it names on that server's
+    command line only; None until it runs."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as st:
+                parent = int(st.read().rsplit(")", 1)[1].split()[1])
+            with open(f"/proc/{pid}/cmdline", "rb") as c:
+                argv = c.read().split(b"\0")
+        except (OSError, ValueError, IndexError):
+            continue
+        if parent == compositor_pid and os.path.basename(argv[0]) == b"Xwayland":
+            return argv[1].decode()
+    return None
 
 
 def ini_keys(path):

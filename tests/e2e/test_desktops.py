@@ -5,12 +5,17 @@ menu where there is a tray, a second start and a drag.
 Run one desktop with `test_desktops.py BINARY DesktopTest.test_<name>`. A desktop whose programs
 are not installed is skipped with that reason.
 """
+import glob
+import json
 import os
+import re
 import shutil
+import subprocess
 import time
 import unittest
 
-from desktop import Desktop, binary_from_argv, faked_time, ini_keys, set_keys, wait_for
+from desktop import DEFAULT_INI, ROOT, Desktop, binary_from_argv, faked_time, ini_keys, set_keys, wait_for
+from normaluser import NormalUser
 
 BINARY = None
 CLOCK = "^语音报时$"
@@ -158,6 +163,68 @@ class DesktopTest(unittest.TestCase):
                     d.spawn(["xcompmgr"])
                     time.sleep(2.0)  # nothing more is said while it runs, or when it comes back
                     self.assertEqual(len(self.display_lines(d)), gone if expected else 0)
+
+    @unittest.skipUnless(shutil.which("sway") and shutil.which("Xwayland"), f"{NOT_INSTALLED} sway Xwayland")
+    def test_sway_places_the_clock_by_the_readme_rule(self):
+        """sway centres X11 windows and ignores their own moves; the README's one-line rule puts
+        the clock at its stored place. sway runs only as an ordinary user, and its XWayland
+        admits only that user."""
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+            rule = re.search(r"`(for_window [^`]+)`", f.read()).group(1)
+        user = NormalUser()
+        self.addCleanup(user.cleanup)
+        config = os.path.join(user.base, "sway.config")
+        with open(config, "w") as f:
+            f.write(f"xwayland enable\noutput HEADLESS-1 resolution 1280x800\n{rule}\n")
+        prog = user.dir("prog", 0o755)
+        shutil.copy2(BINARY, os.path.join(prog, "horavox"))
+        shutil.copyfile(DEFAULT_INI, os.path.join(prog, "install.ini"))
+        os.chown(os.path.join(prog, "install.ini"), user.uid, user.gid)
+        env = {"PATH": os.environ["PATH"], "HOME": user.home, "XDG_RUNTIME_DIR": user.runtime, "LANG": "C.UTF-8",
+               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        procs = []
+        self.addCleanup(lambda: [(p.terminate(), p.wait()) for p in reversed(procs) if p.poll() is None])
+        log = open(os.path.join(user.base, "sway.stderr"), "w+")
+        self.addCleanup(log.close)
+        sway = subprocess.Popen(["sway", "-c", config], env=env, stdout=subprocess.DEVNULL, stderr=log,
+                                **user.popen_args())
+        procs.append(sway)
+        try:
+            env["SWAYSOCK"] = wait_for(lambda: glob.glob(os.path.join(user.runtime, "sway-ipc.*.sock")), 60, 0.2,
+                                       "sway's socket")[0]
+        except AssertionError:
+            log.seek(0)
+            self.fail(f"sway {'runs' if sway.poll() is None else 'ended'}: {log.read()[-3000:]}")
+        # XWayland's display is in the environment sway gives the programs it starts.
+        said = os.path.join(user.runtime, "display")
+        subprocess.run(["swaymsg", "exec", f"printenv DISPLAY > {said}"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, **user.popen_args())
+
+        def display():
+            with open(said) if os.path.exists(said) else open(os.devnull) as f:
+                return f.read().strip()
+        display = wait_for(display, 30, 0.2, "sway's DISPLAY")
+        wayland = wait_for(lambda: [n for n in os.listdir(user.runtime) if re.fullmatch(r"wayland-\d+", n)], 30, 0.2,
+                           "sway's Wayland socket")[0]
+        clock_env = dict(env, DISPLAY=display, WAYLAND_DISPLAY=wayland, XDG_SESSION_TYPE="wayland",
+                         XDG_CONFIG_HOME=user.config)
+        procs.append(subprocess.Popen([os.path.join(prog, "horavox")], env=clock_env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, **user.popen_args()))
+
+        def clock_rect():
+            tree = subprocess.run(["swaymsg", "-t", "get_tree"], env=env, capture_output=True, text=True,
+                                  **user.popen_args()).stdout
+            stack = [json.loads(tree)] if tree else []
+            while stack:
+                n = stack.pop()
+                if n.get("name") == "语音报时" and n.get("window_properties"):
+                    return n["rect"]
+                stack += n.get("nodes", []) + n.get("floating_nodes", [])
+            return None
+        rect = wait_for(clock_rect, 120, 0.3, "the clock on sway")
+        place = tuple(int(v) for v in re.search(r"position (\d+) (\d+)", rule).groups())
+        self.assertEqual((place, rect["width"], rect["height"]), ((510, 10), 400, 110))
+        wait_for(lambda: (clock_rect()["x"], clock_rect()["y"]) == place, 30, 0.3, f"the clock at {place}, not {rect}")
 
     def stop_compositor(self, d):
         for p in d.procs:
