@@ -47,7 +47,6 @@ class DesktopTest(unittest.TestCase):
             self.skipTest(f"{NOT_INSTALLED} {' '.join(missing)}")
         start = time.monotonic()
         with Desktop(BINARY, wm=wm, compositor=compositor, tray=tray) as d:
-            self.d = d
             # A Wayland compositor's XWayland has no root window contents to read: what the
             # compositor shows is known there only from what X11 says about the window.
             self.screen = not wm.endswith("-wayland")
@@ -86,7 +85,7 @@ class DesktopTest(unittest.TestCase):
             time.sleep(1.0)
             stacking = d.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"]).split("#")[-1]
             ids = [int(w, 16) for w in stacking.replace(",", " ").split()]
-            self.assertGreater(ids.index(self.client(d, win)), ids.index(self.client(d, red)), stacking)
+            self.assertGreater(ids.index(int(win)), ids.index(int(red)), stacking)
             if self.screen:
                 self.assertNotEqual(self.at(d, win, BACKGROUND), RED)
 
@@ -240,10 +239,6 @@ class DesktopTest(unittest.TestCase):
     def at(self, d, win, rel):
         x, y, _, _ = d.geometry(win)
         return d.pixel(d.screenshot(), x + rel[0], y + rel[1])
-
-    def client(self, d, win):
-        """The id the window manager lists for a window (the window itself, as an integer)."""
-        return int(win)
 
     def catches(self, d, win, other, p):
         """Whether the clock, rather than the window below it, gets the pointer at p."""
