@@ -2,6 +2,8 @@
 
 #include "core/textutil.h"
 
+#include "core/displaychoice.h"
+
 #include "clockwindow/clockfaceelement.h"
 #include "clockwindow/colourkeyregion.h"
 #include "clockwindow/trayclicks.h"
@@ -82,6 +84,7 @@ MainWindow::MainWindow(const ConfigFile &config, const Clock &clock, TrayIcon &t
     onCompositorChange(this, [this] {
         if (m_modes.state().kind == LayeredState::Kind::ColourKey)
             applyShapeMask();
+        sayIfOpacityIsLost();
     });
 
     auto *clicks = new TrayClicks(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
@@ -516,6 +519,7 @@ void MainWindow::setVisible(bool visible)
     }
     m_shownBefore = true;
     keepWholeOnScreen();
+    sayIfOpacityIsLost();
     // The first time, the window is mapped before its elements are shown and any of them is
     // described: Qt starts its accessibility bridge, which waits on the session bus, at the first
     // such change, and that held the first window back.
@@ -532,6 +536,14 @@ void MainWindow::setVisible(bool visible)
         label->setAccessibleDescription(label->objectName());
     for (ClockFaceElement *label : held)
         label->show();
+}
+
+void MainWindow::sayIfOpacityIsLost()
+{
+    // The window shows opaque and its background black, and nothing else would tell why.
+    const int alpha = m_config.value(key::Opacity);
+    if (alpha < 255 && compositorMissing())
+        qCWarning(lcDisplay, "窗口透明度 %d needs a compositor, and none is running: the window shows opaque", alpha);
 }
 
 void MainWindow::showEvent(QShowEvent *)

@@ -156,6 +156,7 @@ private:
     void leftPressed(Element *e, const QPoint &globalPos, const QPoint &windowPos);
     void syncMarks();
     void syncRealPosition();
+    void sayIfOpacityIsLost();
     void putTrayIcon();
 
     const ConfigFile &m_config;

@@ -1,7 +1,11 @@
 #pragma once
 // Which window system the clock asks Qt for. Its place, opacity, colour key, click-through and
 // stacking need X11; in a Wayland session XWayland provides it.
+#include <QLoggingCategory>
 #include <QString>
+
+// Messages about the window system and what it lets the window do.
+Q_DECLARE_LOGGING_CATEGORY(lcDisplay)
 
 namespace hv {
 

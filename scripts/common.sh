@@ -15,7 +15,8 @@ HEADLESS_PACKAGES=(xvfb xauth openbox xdotool imagemagick)
 # The test desktop, sound capture, fake time and logind, clip checks, package checks, the
 # style check, a Wayland session (weston with XWayland), and the side-by-side benchmark's yardstick, load
 # and view of drawing from outside;
-# gdb for the stacks of a clock whose window never comes; clang with libFuzzer for the fuzz targets.
+# gdb for the stacks of a clock whose window never comes; clang with libFuzzer for the fuzz targets;
+# the desktops users run (KDE's and GNOME's on X11 and headless Wayland, Xfce's with its panel, sway).
 TEST_PACKAGES=(
   "${RUN_PACKAGES[@]}"
   xvfb xauth openbox xcompmgr trayer xdotool xclip imagemagick x11-utils
@@ -26,6 +27,7 @@ TEST_PACKAGES=(
   weston xwayland qt6-wayland gdb
   x11-apps stress-ng libxcb-damage0-dev
   clang libclang-rt-14-dev
+  kwin-x11 kwin-wayland mutter xfwm4 xfce4-panel xfconf sway
 )
 
 install_packages() {

@@ -27,6 +27,9 @@ bool applyWindowShape(QWidget *window, const WindowShape &shape, const std::opti
 // shows through without being cut from the outline. The first call asks the window system, later
 // ones answer from what it has reported since. False where it cannot say or cannot report a change.
 bool compositorBlendsAlpha();
+// True when the window system says that no compositor runs, so a window's opacity shows as
+// opaque; false where it runs or where the window system cannot say.
+bool compositorMissing();
 // Runs `changed` on the GUI thread, while `context` lives, each time that answer changes after it
 // was first asked for.
 void onCompositorChange(QObject *context, std::function<void()> changed);

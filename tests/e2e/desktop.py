@@ -17,6 +17,26 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_INI = os.path.join(ROOT, "resources", "install.ini")
+TRAY_ICON = ("1268", "12")  # trayer's first icon, top right
+XFCONFD = (glob.glob("/usr/lib/*/xfce4/xfconf/xfconfd") + ["xfconfd"])[0]
+XFCE_PANEL_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=10;x=0;y=0"/>
+      <property name="length" type="uint" value="1"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
 
 
 # Waits that only wait are long: on a busy machine a start or a redraw can take many seconds, and
@@ -51,10 +71,14 @@ def faked_time(when, env=None):
 
 
 class Desktop:
-    def __init__(self, binary, tray=True, compositor=True, size="1280x800", accessibility=False, session_bus=False):
+    def __init__(self, binary, tray=True, compositor=True, size="1280x800", accessibility=False, session_bus=False,
+                 wm="openbox"):
         self.binary = os.path.abspath(binary)
         self.accessibility = accessibility
-        self.session_bus = session_bus or accessibility
+        self.wm = wm
+        # Desktops other than openbox look for their services on the session bus; without a
+        # private one they would start a bus of their own that outlives the test.
+        self.session_bus = session_bus or accessibility or wm != "openbox"
         self.tray = tray
         self.compositor = compositor
         self.size = size
@@ -73,32 +97,39 @@ class Desktop:
             raise
 
     def _start(self):
-        r, w = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.size + "x24", "-nolisten", "tcp"],
-                                pass_fds=(w,), stderr=subprocess.DEVNULL)
-        os.close(w)
-        self.procs.append(xvfb)
-        with os.fdopen(r) as f:
-            display = f.readline().strip()
         runtime = os.path.join(self.tmp, "runtime")
         os.makedirs(runtime, mode=0o700)
-        self.env.update(DISPLAY=":" + display, XDG_RUNTIME_DIR=runtime, HOME=os.path.join(self.tmp, "home"),
+        self.env.update(XDG_RUNTIME_DIR=runtime, HOME=os.path.join(self.tmp, "home"),
                         XDG_CONFIG_HOME=os.path.join(self.tmp, "home", ".config"), QT_QPA_PLATFORM="xcb",
                         LANG="C.UTF-8")
-        self.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-        self.env.pop("AT_SPI_BUS_ADDRESS", None)
+        for name in ("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+                     "XAUTHORITY"):
+            self.env.pop(name, None)
         os.makedirs(self.env["HOME"], exist_ok=True)
-        with open(os.path.join(self.tmp, "openbox.stderr"), "wb") as log:
-            self.spawn(["openbox"], stderr=log)
-        wait_for(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).find("window id") >= 0,
-                 30, what="window manager")
-        if self.compositor:
-            self.spawn(["xcompmgr"])
         if self.session_bus:
             self._start_session_bus()
+        if self.wm == "mutter-wayland":
+            self._start_mutter_wayland()
+        elif self.wm == "kwin-wayland":
+            self._start_kwin_wayland()
+        else:
+            r, w = os.pipe()
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.size + "x24", "-nolisten",
+                                     "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
+            os.close(w)
+            self.procs.append(xvfb)
+            with os.fdopen(r) as f:
+                self.env["DISPLAY"] = ":" + f.readline().strip()
+            self._start_window_manager()
+        wait_for(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).find("window id") >= 0,
+                 120, what="window manager")
+        if self.compositor and self.wm == "openbox":
+            self.spawn(["xcompmgr"])
         if self.accessibility:
             self._start_accessibility()
-        if self.tray:
+        if self.tray and self.wm == "xfwm4":
+            self._start_xfce_panel()
+        elif self.tray:
             self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
                         "--height", "24", "--SetDockType", "true", "--transparent", "false"])
             # The tray counts once the window manager has taken it on.
@@ -106,6 +137,81 @@ class Desktop:
                 ["xprop", "-root", "_NET_CLIENT_LIST"], check=False), 60, 0.5, "the tray managed")
         time.sleep(0.5)
         return self
+
+    def _start_window_manager(self):
+        argv = {
+            "openbox": ["openbox"],
+            "kwin_x11": ["kwin_x11", "--replace"],
+            "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+            "xfwm4": ["xfwm4", "--replace", "--compositor=" + ("on" if self.compositor else "off"),
+                      "--sm-client-disable"],
+        }[self.wm]
+        if self.wm == "xfwm4":
+            # Its settings daemon first: without it xfwm4 waits for the bus to start one.
+            self.spawn([XFCONFD])
+            wait_for(lambda: self._bus_has("org.xfce.Xfconf"), 30, 0.2, "xfconfd")
+        with open(os.path.join(self.tmp, "openbox.stderr"), "wb") as log:
+            self.spawn(argv, stderr=log)
+
+    def _bus_has(self, name):
+        return "true" in self.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                   "org.freedesktop.DBus.NameHasOwner", "string:" + name], check=False)
+
+    def _start_mutter_wayland(self):
+        """Mutter as a headless Wayland compositor; its XWayland is the X server of the test."""
+        socket = "wayland-horavox-test"
+        log = os.path.join(self.tmp, "openbox.stderr")  # what clock_report shows of the desktop
+        with open(log, "wb") as f:
+            self.spawn(["mutter", "--headless", "--wayland", "--virtual-monitor", self.size, "--wayland-display",
+                        socket, "--sm-disable"], stderr=f)
+
+        def x_display():
+            with open(log, errors="replace") as f:
+                m = re.search(r"public X11 display (:\d+)", f.read())
+            auth = glob.glob(os.path.join(self.env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))
+            return m and auth and (m.group(1), auth[0])
+        display, auth = wait_for(x_display, 120, 0.2, "mutter's XWayland")
+        self.env.update(DISPLAY=display, XAUTHORITY=auth, WAYLAND_DISPLAY=socket, XDG_SESSION_TYPE="wayland")
+        # The clock chooses XWayland by itself in a Wayland session.
+        self.env.pop("QT_QPA_PLATFORM")
+        wait_for(lambda: self.run(["xdpyinfo"], check=False), 120, 0.5, "XWayland answering")
+
+    def _start_kwin_wayland(self):
+        """KWin as a virtual Wayland compositor with its XWayland. It runs from a copy: the
+        packaged binary carries a file capability, which a test's environment does not pass."""
+        kwin = os.path.join(self.tmp, "kwin_wayland")
+        shutil.copyfile(shutil.which("kwin_wayland"), kwin)
+        os.chmod(kwin, 0o755)
+        socket = "wayland-horavox-test"
+        width, height = self.size.split("x")
+        with open(os.path.join(self.tmp, "openbox.stderr"), "wb") as f:
+            p = self.spawn([kwin, "--virtual", "--xwayland", "--socket", socket, "--width", width, "--height",
+                            height], env=dict(self.env, QT_QPA_PLATFORM="offscreen"), stderr=f)
+
+        self.env.update(DISPLAY=wait_for(lambda: xwayland_display(p.pid), 120, 0.2, "KWin's XWayland"),
+                        WAYLAND_DISPLAY=socket,
+                        XDG_SESSION_TYPE="wayland")
+        self.env.pop("QT_QPA_PLATFORM")
+        wait_for(lambda: self.run(["xdpyinfo"], check=False), 120, 0.5, "XWayland answering")
+
+    def _start_xfce_panel(self):
+        """xfce4-panel with only its notification area, a small panel at the bottom of the screen,
+        the host of the clock's StatusNotifier item."""
+        conf = os.path.join(self.env["XDG_CONFIG_HOME"], "xfce4", "xfconf", "xfce-perchannel-xml")
+        os.makedirs(conf, exist_ok=True)
+        with open(os.path.join(conf, "xfce4-panel.xml"), "w") as f:
+            f.write(XFCE_PANEL_XML)
+        self.spawn(["xfce4-panel", "--disable-wm-check"])
+        wait_for(lambda: self._bus_has("org.kde.StatusNotifierWatcher"), 60, 0.3, "the panel's notification area")
+
+    def tray_point(self):
+        """Where a click reaches the clock's tray icon."""
+        if self.wm != "xfwm4":
+            return TRAY_ICON
+        panel = wait_for(lambda: self.run(["xdotool", "search", "--onlyvisible", "--class", "xfce4-panel"],
+                                          check=False).split(), 30, 0.3, "the panel")
+        x, y, w, h = max((self.geometry(p) for p in panel), key=lambda g: g[2] * g[3])
+        return str(x + w // 2), str(y + h // 2)
 
     def poke_window_manager(self):
         """Changes a property of the root window, which the window manager watches. Openbox, just
@@ -337,6 +443,22 @@ class Desktop:
 
     def pixel(self, png, x, y):
         return self.pixels(png, x, y)[0]
+
+
+def xwayland_display(compositor_pid):
+    """The display of the XWayland that a compositor started, which it names on that server's
+    command line only; None until it runs."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as st:
+                parent = int(st.read().rsplit(")", 1)[1].split()[1])
+            with open(f"/proc/{pid}/cmdline", "rb") as c:
+                argv = c.read().split(b"\0")
+        except (OSError, ValueError, IndexError):
+            continue
+        if parent == compositor_pid and os.path.basename(argv[0]) == b"Xwayland":
+            return argv[1].decode()
+    return None
 
 
 def ini_keys(path):

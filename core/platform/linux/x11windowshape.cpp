@@ -80,7 +80,8 @@ bool windowManagerMovesWindows()
     // In a Wayland session the compositor places windows, XWayland's included, and may ignore
     // a client that moves itself.
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE").compare(u"wayland", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace hv
@@ -108,6 +109,8 @@ public:
         }
         return m_active;
     }
+
+    bool missing() { return !active() && m_atom != XCB_NONE; }
 
     void listen(QObject *context, std::function<void()> changed)
     {
@@ -190,6 +193,11 @@ private:
 bool compositorBlendsAlpha()
 {
     return CompositorWatch::instance().active();
+}
+
+bool compositorMissing()
+{
+    return CompositorWatch::instance().missing();
 }
 
 void onCompositorChange(QObject *context, std::function<void()> changed)
