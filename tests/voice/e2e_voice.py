@@ -21,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 import soundcapture as sc  # noqa: E402
-from desktop import faked_time, faketime_available  # noqa: E402
+from desktop import Desktop, faked_time, faketime_available, wait_for  # noqa: E402
 
 BINARY = None
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -191,6 +191,30 @@ class Speaks(unittest.TestCase):
         self.assertLess(abs(onset - half), 1500)
         self.assertLess(other, score)
         self.assertEqual(len(re.findall(r"voice/04\.wav: .*; the built-in clip plays instead\n", log)), 1, log)
+
+    def test_fifo_as_a_clip_never_stops_the_clock(self):
+        # A FIFO that nobody writes: opening it the ordinary way waits for good. The clock must
+        # play the built-in clip at 12:59:59 and go on showing the seconds.
+        tmp = self.enterContext(tempfile.TemporaryDirectory())
+        with Desktop(BINARY, tray=False, accessibility=True) as d, sc.PrivatePulse(tmp) as pulse:
+            prog = d.program_dir()
+            os.makedirs(os.path.join(prog, "voice"))
+            os.mkfifo(os.path.join(prog, "voice", "29.wav"))
+            env = faked_time("@2024-05-01 12:59:40", dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"]))
+            started = os.path.getsize(pulse.recording) * 1000 // (2 * sc.RATE)
+            d.start_clock(prog, env=env)
+            d.wait_window("^语音报时$")
+            # Generous: a frozen clock never gets there, a slow one does.
+            shown = wait_for(lambda: (lambda t: t if re.fullmatch(r"13:00:0[3-9]|13:00:[1-5]\d", t) else None)(
+                d.accessible_texts().get("时间标签", "")), 90, step=0.5, what="the clock past 13:00:02")
+            time.sleep(2)
+            log = said(d.clocks[-1][1])
+            rec = sc.recording_envelope(pulse.recording)
+        print(f"the clock showed {shown}", file=sys.stderr)
+        self.assertIn("29.wav: not a regular file; the built-in clip plays instead", log)
+        _, score = sc.find(rec, sc.clip_envelope(clip(29), tmp), started)
+        print(f"built-in clip 29 scores {score:.3f}", file=sys.stderr)
+        self.assertGreater(score, 0.95)
 
 
 if __name__ == "__main__":
