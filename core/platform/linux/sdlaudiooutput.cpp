@@ -63,9 +63,11 @@ constexpr auto ExitLimit = std::chrono::milliseconds(1000);
     X(SDL_ConvertAudio)                                                                                                \
     X(SDL_FreeWAV)                                                                                                     \
     X(SDL_GetCurrentAudioDriver)                                                                                       \
+    X(SDL_FlushEvents)                                                                                                 \
     X(SDL_GetError)                                                                                                    \
     X(SDL_InitSubSystem)                                                                                               \
     X(SDL_LoadWAV_RW)                                                                                                  \
+    X(SDL_PeepEvents)                                                                                                  \
     X(SDL_QuitSubSystem)                                                                                               \
     X(SDL_RWFromConstMem)                                                                                              \
     X(SDL_ResetHint)                                                                                                   \
@@ -204,6 +206,7 @@ struct SdlAudioOutput::Impl {
     void execute(Command &c);
     bool open();
     void close();
+    bool deviceGone();
     bool busy() const;
     Mix_Chunk *speechChunk(const QList<QByteArrayView> &clips);
     Mix_Chunk *clipChunk(QByteArrayView clip);
@@ -236,6 +239,8 @@ struct SdlAudioOutput::Impl {
 
     // Owned by the worker thread.
     bool isOpen = false;
+    bool onDummy = false; // opened on the silent driver because no device would
+    bool lost = false;    // the device went away (a sound server that ended) while open
     Mix_Chunk *chunks[2] = {nullptr, nullptr};
     Mix_Music *music = nullptr;
 
@@ -272,9 +277,10 @@ void SdlAudioOutput::Impl::run()
             } else if (!changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return !queue.empty(); })) {
                 lock.unlock();
                 const auto now = std::chrono::steady_clock::now();
+                const bool gone = deviceGone();
                 if (busy())
                     lastSound = now;
-                else if (now - lastSound >= idleClose)
+                else if (gone || now - lastSound >= idleClose)
                     close();
                 lock.lock();
                 continue;
@@ -303,6 +309,15 @@ void SdlAudioOutput::Impl::run()
 
 void SdlAudioOutput::Impl::execute(Command &c)
 {
+    // A new sound goes to a device that can be heard: one whose sound server ended (and maybe
+    // came back) is opened anew, and the silent stand-in gives the real device another try
+    // unless it still paces a sentence or a ring tone that this sound does not replace.
+    if (c.kind != Command::StopSpeech && c.kind != Command::Stop && isOpen) {
+        const bool pacing = (c.kind != Command::Speak && sdl->Mix_Playing(SpeechChannel) > 0) ||
+                            (c.kind != Command::Loop && sdl->Mix_PlayingMusic());
+        if (deviceGone() || (onDummy && !pacing))
+            close();
+    }
     switch (c.kind) {
     case Command::Speak: {
         Mix_Chunk *chunk = nullptr;
@@ -408,26 +423,28 @@ bool SdlAudioOutput::Impl::open()
     // SDL's own SIGINT/SIGTERM handlers would make the program ignore kill and logout.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Horavox");
-    bool ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+    // With events SDL says when the device goes away.
+    bool ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) == 0 &&
               sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
+    onDummy = !ok;
     if (!ok) {
         // Said once a run: the device is tried again at every sound.
         static bool told = false;
         if (!std::exchange(told, true))
             qCWarning(lcAudio, "no sound device (%s): chimes and speech play silently until one opens",
                       sdl->SDL_GetError());
-        if (sdl->SDL_WasInit(SDL_INIT_AUDIO))
-            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (sdl->SDL_WasInit(SDL_INIT_AUDIO | SDL_INIT_EVENTS))
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         // Silent, but paced in real time, so sequences keep their timing. The next opening tries
         // the real device again.
         sdl->SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+        ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) == 0 &&
              sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
         sdl->SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (!ok) {
         qCWarning(lcAudio) << "cannot open any audio driver:" << sdl->SDL_GetError();
-        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         return false;
     }
     sdl->Mix_AllocateChannels(2);
@@ -457,10 +474,25 @@ void SdlAudioOutput::Impl::close()
     setTimedClip({});
     sdl->Mix_ChannelFinished(nullptr);
     sdl->Mix_CloseAudio();
-    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // All of it: the sound server connection is made anew at the next opening.
+    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
     isOpen = false;
+    lost = false;
     std::lock_guard lock(mutex);
     driverName.clear();
+}
+
+bool SdlAudioOutput::Impl::deviceGone()
+{
+    if (!isOpen)
+        return false;
+    SDL_Event e;
+    while (sdl->SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED) > 0)
+        if (!e.adevice.iscapture && !std::exchange(lost, true))
+            qCInfo(lcAudio) << "the sound device went away; it is opened anew for the next sound";
+    // Nothing else is read; the queue must not fill up.
+    sdl->SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return lost;
 }
 
 bool SdlAudioOutput::Impl::busy() const
