@@ -192,6 +192,34 @@ class Speaks(unittest.TestCase):
         self.assertLess(other, score)
         self.assertEqual(len(re.findall(r"voice/04\.wav: .*; the built-in clip plays instead\n", log)), 1, log)
 
+    def test_without_a_sound_device_one_line_says_so(self):
+        # No sound server and an ALSA without any device: the clock says so in its one line,
+        # and the sound library's own complaints stay off the terminal.
+        tmp = self.enterContext(tempfile.TemporaryDirectory())
+        exe = program_dir(tmp, {})
+        conf = os.path.join(tmp, "alsa.conf")
+        open(conf, "w").close()
+        env = dict(os.environ, TZ="Asia/Shanghai", QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=tmp,
+                   PULSE_SERVER="unix:" + os.path.join(tmp, "none"), ALSA_CONFIG_PATH=conf)
+        env.pop("SDL_AUDIODRIVER", None)
+        log = os.path.join(tmp, "stderr.txt")
+        with open(log, "wb") as err:
+            proc = subprocess.Popen([exe], env=faked_time("@2024-05-01 12:59:57", env), stdout=subprocess.DEVNULL,
+                                    stderr=err, start_new_session=True)
+            try:
+                deadline = time.time() + 60
+                while "no sound device" not in said(log) and time.time() < deadline:
+                    time.sleep(0.2)
+                time.sleep(2)  # what else it would say comes with the opening
+            finally:
+                os.killpg(proc.pid, signal.SIGTERM)
+                proc.wait(10)
+        text = said(log)
+        print(text, file=sys.stderr)
+        self.assertEqual(len(re.findall(r"^horavox\.sound: no sound device .*play silently until one opens$", text,
+                                        re.M)), 1, text)
+        self.assertNotIn("ALSA lib", text)
+
     def test_fifo_as_a_clip_never_stops_the_clock(self):
         # A FIFO that nobody writes: opening it the ordinary way waits for good. The clock must
         # play the built-in clip at 12:59:59 and go on showing the seconds.

@@ -160,6 +160,21 @@ bool playsAsIs(const WaveInfo &w)
     return w.tag == 1 && w.channels == DeviceChannels && w.rate == DeviceRate && w.bits == 16;
 }
 
+// ALSA prints its own errors (eight lines when there is no sound card) before SDL reports
+// the one failure worth a line. Its error handler is process-wide; SDL loads the library only
+// when it tries ALSA, so the handler is set on a reference of our own, held while SDL opens and
+// released after: a library SDL keeps loaded keeps the handler.
+void quietAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+void *quietAlsa()
+{
+    void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    using SetHandler = int (*)(void (*)(const char *, int, const char *, int, const char *, ...));
+    if (auto set = lib ? reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")) : nullptr)
+        set(&quietAlsaError);
+    return lib;
+}
+
 int64_t steadyNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -423,6 +438,7 @@ bool SdlAudioOutput::Impl::open()
     // SDL's own SIGINT/SIGTERM handlers would make the program ignore kill and logout.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Horavox");
+    void *alsa = quietAlsa();
     // With events SDL says when the device goes away.
     bool ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) == 0 &&
               sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
@@ -442,6 +458,8 @@ bool SdlAudioOutput::Impl::open()
              sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
         sdl->SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
+    if (alsa)
+        dlclose(alsa);
     if (!ok) {
         qCWarning(lcAudio) << "cannot open any audio driver:" << sdl->SDL_GetError();
         sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
