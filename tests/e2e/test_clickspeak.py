@@ -147,6 +147,45 @@ class ClickOnTheTime(unittest.TestCase):
         last = max(i for i, x in enumerate(rec) if x > SILENCE) * 10
         self.assertLess(last - onset, n * 10 + 300, "sound after the second sentence")
 
+    def test_after_the_sound_server_restarts_a_press_is_heard(self):
+        # The server ends while the full-hour clip plays and a new one starts: the next sound,
+        # a press on the time, is heard through the new server at once.
+        work = self.enterContext(tempfile.TemporaryDirectory())
+        with Desktop(BINARY) as d, sc.PrivatePulse(work) as pulse:
+            prog = d.program_dir()
+            set_keys(prog, 点击时间报时="开", 开启置顶="关", 穿透鼠标="关", 背景透明="关")
+            env = faked_time("@2024-05-01 12:59:52", dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"]))
+            started = recorded_ms(pulse)
+            proc = d.spawn([os.path.join(prog, "horavox")], env=env)
+            try:
+                d.wait_window(CLOCK)
+                d.run(["xdotool", "mousemove", *map(str, PRESS)])
+                # 12:59:59 and a second of clip 29; a slow start only moves the moment later.
+                wait_for(lambda: max(sc.recording_envelope(pulse.recording)[started // 10:] or [0]) > SILENCE,
+                         timeout=60, what="the full-hour clip")
+                time.sleep(1)
+                pulse.crash()
+                pulse.restart(os.path.join(work, "after.raw"))
+                time.sleep(1)
+                pressed = recorded_ms(pulse)
+                d.run(["xdotool", "click", "1"])
+                wait_for(lambda: recorded_ms(pulse) >= pressed + 6000, timeout=30, what="recording")
+                self.assertIsNone(proc.poll(), "the clock quit")
+            finally:
+                if proc.poll() is None:
+                    proc.terminate()
+                    proc.wait(10)
+        rec = sc.recording_envelope(pulse.recording)
+        # 现在是北京时间 十 三 点 零 零 分, or a minute later on a slow machine.
+        scores = {}
+        for minute, clips in (("13:00", [2, 3, 7, 4, 10, 10, 6]), ("13:01", [2, 3, 7, 4, 10, 11, 6])):
+            scores[minute] = sc.find(rec, self.sentence(clips, work), pressed - 200, pressed + 4000)
+        minute, (onset, score) = max(scores.items(), key=lambda kv: kv[1][1])
+        print(f"after the restart: {minute} sentence {onset - pressed:+d} ms after the press (score {score:.3f})",
+              file=sys.stderr)
+        self.assertGreater(score, 0.9, "not heard through the new server")
+        self.assertLess(onset - pressed, 2500)
+
 
 def correlation(a, b):
     ma, mb = sum(a) / len(a), sum(b) / len(b)
