@@ -193,7 +193,9 @@ struct SdlAudioOutput::Impl {
     };
 
     // A clip that starts at a given moment, mixed in by the device callback itself so it starts
-    // on the frame heard at that moment, whatever the phase of the device's buffers.
+    // on the frame heard at that moment, whatever the phase of the device's buffers. Handed to
+    // the mixer a latency ahead instead, it starts on the next buffer: the full-hour clip was
+    // heard 56 ms late that way (36 ms early when handed over half a buffer sooner).
     struct TimedClip {
         QByteArray converted; // when the clip does not play as it is
         QByteArrayView pcm;   // device format
