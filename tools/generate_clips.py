@@ -17,8 +17,16 @@ VOICE = "cmn-latn-pinyin+f2"
 SPEED = "150"
 SPEECH_RATE = 22050
 ALARM_RATE = 44100
-# Peak level of every part, so nothing clips and digits sound equally loud.
+# Peak level of the cuckoo call.
 PEAK_DB = "-2"
+# The bells before a full hour, as loud against the voice as they have always been.
+BELL_PEAK_DB = "-5.5"
+# Loudness (RMS) of every spoken part: words joined into a sentence must sound equally loud,
+# and a peak level leaves them up to 6 dB apart. The opening phrase has the highest crest
+# factor (about 17 dB), which sets how loud all can be without clipping.
+SPEECH_RMS_DB = -18.0
+# A breath after 点, so that 二十三点 | 五十九分 does not run together.
+HOUR_WORD_PAUSE = "0.12"
 
 OPENING = "现在是北京时间"
 DIGIT_WORDS = "零一二三四五六七八九"
@@ -60,7 +68,15 @@ def sox(*args):
     run(["sox", "-R", "-D", *args])
 
 
-def speech(text, out):
+def levels_db(path):
+    """(RMS, peak) of a sound in dBFS."""
+    res = subprocess.run(["sox", path, "-n", "stats"], check=True, capture_output=True, text=True)
+    lines = res.stderr.splitlines()
+    return tuple(float(next(line.split()[-1] for line in lines if line.startswith(name)))
+                 for name in ("RMS lev dB", "Pk lev dB"))
+
+
+def speech(text, out, pad=None):
     raw = out + ".raw.wav"
     run(espeak_args(text)[:-1] + ["-w", raw, text])
     # Trim the silence at both ends so clips join without pauses; short fades avoid clicks at
@@ -68,7 +84,11 @@ def speech(text, out):
     trimmed = out + ".trim.wav"
     sox(raw, trimmed,
         "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.5%", "reverse")
-    sox(trimmed, "-b", "16", out, "fade", "t", "0.004", "0", "0.012", "gain", "-n", PEAK_DB)
+    rms, peak = levels_db(trimmed)
+    # A phrase of unusual crest factor comes out a little softer rather than clipped.
+    gain = f"{min(SPEECH_RMS_DB - rms, -1.0 - peak):.2f}"
+    sox(trimmed, "-b", "16", out, "fade", "t", "0.004", "0", "0.012", "gain", gain,
+        *(["pad", "0", pad] if pad else []))
     os.remove(raw)
     os.remove(trimmed)
 
@@ -138,7 +158,7 @@ def chime(out, tmp):
     parts.append(p)
     joined = os.path.join(tmp, "bells.wav")
     concat(parts, joined)
-    sox(joined, out, "gain", "-n", PEAK_DB)
+    sox(joined, out, "gain", "-n", BELL_PEAK_DB)
     os.remove(joined)
 
 
@@ -164,7 +184,7 @@ def generate(out_dir):
                 sox(bells, voice, work)
                 os.remove(voice)
             else:
-                speech(texts[n], work)
+                speech(texts[n], work, HOUR_WORD_PAUSE if n == 4 else None)
             finish(work, os.path.join(out_dir, f"{n:02d}.wav"), SPEECH_RATE)
 
 

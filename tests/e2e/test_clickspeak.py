@@ -4,6 +4,7 @@ with it "关" the same gesture drags the window and nothing is heard.
 The real binary on the private desktop, its clock faked with faketime, its sound played into a
 private PulseAudio null sink and searched for the clips.
 """
+import math
 import os
 import sys
 import tempfile
@@ -103,6 +104,93 @@ class ClickOnTheTime(unittest.TestCase):
         onset, score = sc.find(rec, sc.clip_envelope(clip(31), tmp), chime - 500, chime + 1500)
         print(f"clip 31 at {onset - chime:+d} ms from 14:59:59 (score {score:.3f})", file=sys.stderr)
         self.assertGreater(score, 0.9)
+
+    def test_a_second_press_cuts_the_running_sentence(self):
+        # Two presses 1.3 s apart: the first sentence stops where the second starts. Heard mixed,
+        # the recording after the second start would follow the sum of both, not one sentence.
+        work = self.enterContext(tempfile.TemporaryDirectory())
+        with Desktop(BINARY) as d, sc.PrivatePulse(work) as pulse:
+            prog = d.program_dir()
+            set_keys(prog, 点击时间报时="开", 开启置顶="关", 穿透鼠标="关", 背景透明="关")
+            env = faked_time("@" + SPEAK_START, dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"]))
+            proc = d.spawn([os.path.join(prog, "horavox")], env=env)
+            try:
+                win = d.wait_window(CLOCK)
+                wait_for(lambda: d.geometry(win)[:2] == (510, 10), what="clock at its place")
+                time.sleep(1.5)
+                d.run(["xdotool", "mousemove", *map(str, PRESS), "sleep", "0.3"])
+                first = recorded_ms(pulse)
+                d.run(["xdotool", "click", "1"])
+                time.sleep(1.3)
+                second = recorded_ms(pulse)
+                d.run(["xdotool", "click", "1"])
+                wait_for(lambda: recorded_ms(pulse) >= second + 7000, timeout=30, what="recording")
+                self.assertIsNone(proc.poll(), "the clock quit")
+            finally:
+                if proc.poll() is None:
+                    proc.terminate()
+                    proc.wait(10)
+        rec = sc.recording_envelope(pulse.recording)
+        sentence = self.sentence(SPOKEN, work)
+        n = len(sentence)
+        began = next(i for i in range(first // 10, len(rec)) if rec[i] > SILENCE) * 10
+        self.assertLess(began, second, "the first press was not heard before the second")
+        onset, score = sc.find(rec, sentence, second, second + 3000)
+        self.assertGreater(score, 0.9)
+        heard = rec[onset // 10:onset // 10 + n]
+        lag = (onset - began) // 10
+        both = [math.sqrt(sentence[i] ** 2 + (sentence[i + lag] ** 2 if i + lag < n else 0)) for i in range(n)]
+        alone, mixed = correlation(heard, sentence), correlation(heard, both)
+        print(f"second sentence {onset - began} ms after the first: like one sentence {alone:.3f}, like both {mixed:.3f}",
+              file=sys.stderr)
+        self.assertGreater(alone, mixed + 0.1)
+        last = max(i for i, x in enumerate(rec) if x > SILENCE) * 10
+        self.assertLess(last - onset, n * 10 + 300, "sound after the second sentence")
+
+    def test_after_the_sound_server_restarts_a_press_is_heard(self):
+        # The server ends while the full-hour clip plays and a new one starts: the next sound,
+        # a press on the time, is heard through the new server at once.
+        work = self.enterContext(tempfile.TemporaryDirectory())
+        with Desktop(BINARY) as d, sc.PrivatePulse(work) as pulse:
+            prog = d.program_dir()
+            set_keys(prog, 点击时间报时="开", 开启置顶="关", 穿透鼠标="关", 背景透明="关")
+            env = faked_time("@2024-05-01 12:59:52", dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"]))
+            started = recorded_ms(pulse)
+            proc = d.spawn([os.path.join(prog, "horavox")], env=env)
+            try:
+                d.wait_window(CLOCK)
+                d.run(["xdotool", "mousemove", *map(str, PRESS)])
+                # 12:59:59 and a second of clip 29; a slow start only moves the moment later.
+                wait_for(lambda: max(sc.recording_envelope(pulse.recording)[started // 10:] or [0]) > SILENCE,
+                         timeout=60, what="the full-hour clip")
+                time.sleep(1)
+                pulse.crash()
+                pulse.restart(os.path.join(work, "after.raw"))
+                time.sleep(1)
+                pressed = recorded_ms(pulse)
+                d.run(["xdotool", "click", "1"])
+                wait_for(lambda: recorded_ms(pulse) >= pressed + 6000, timeout=30, what="recording")
+                self.assertIsNone(proc.poll(), "the clock quit")
+            finally:
+                if proc.poll() is None:
+                    proc.terminate()
+                    proc.wait(10)
+        rec = sc.recording_envelope(pulse.recording)
+        # 现在是北京时间 十 三 点 零 零 分, or a minute later on a slow machine.
+        scores = {}
+        for minute, clips in (("13:00", [2, 3, 7, 4, 10, 10, 6]), ("13:01", [2, 3, 7, 4, 10, 11, 6])):
+            scores[minute] = sc.find(rec, self.sentence(clips, work), pressed - 200, pressed + 4000)
+        minute, (onset, score) = max(scores.items(), key=lambda kv: kv[1][1])
+        print(f"after the restart: {minute} sentence {onset - pressed:+d} ms after the press (score {score:.3f})",
+              file=sys.stderr)
+        self.assertGreater(score, 0.9, "not heard through the new server")
+        self.assertLess(onset - pressed, 2500)
+
+
+def correlation(a, b):
+    ma, mb = sum(a) / len(a), sum(b) / len(b)
+    num = sum((x - ma) * (y - mb) for x, y in zip(a, b))
+    return num / math.sqrt(sum((x - ma) ** 2 for x in a) * sum((y - mb) ** 2 for y in b))
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 import soundcapture as sc  # noqa: E402
-from desktop import faked_time, faketime_available  # noqa: E402
+from desktop import Desktop, faked_time, faketime_available, wait_for  # noqa: E402
 
 BINARY = None
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -191,6 +191,58 @@ class Speaks(unittest.TestCase):
         self.assertLess(abs(onset - half), 1500)
         self.assertLess(other, score)
         self.assertEqual(len(re.findall(r"voice/04\.wav: .*; the built-in clip plays instead\n", log)), 1, log)
+
+    def test_without_a_sound_device_one_line_says_so(self):
+        # No sound server and an ALSA without any device: the clock says so in its one line,
+        # and the sound library's own complaints stay off the terminal.
+        tmp = self.enterContext(tempfile.TemporaryDirectory())
+        exe = program_dir(tmp, {})
+        conf = os.path.join(tmp, "alsa.conf")
+        open(conf, "w").close()
+        env = dict(os.environ, TZ="Asia/Shanghai", QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=tmp,
+                   PULSE_SERVER="unix:" + os.path.join(tmp, "none"), ALSA_CONFIG_PATH=conf)
+        env.pop("SDL_AUDIODRIVER", None)
+        log = os.path.join(tmp, "stderr.txt")
+        with open(log, "wb") as err:
+            proc = subprocess.Popen([exe], env=faked_time("@2024-05-01 12:59:57", env), stdout=subprocess.DEVNULL,
+                                    stderr=err, start_new_session=True)
+            try:
+                deadline = time.time() + 60
+                while "no sound device" not in said(log) and time.time() < deadline:
+                    time.sleep(0.2)
+                time.sleep(2)  # what else it would say comes with the opening
+            finally:
+                os.killpg(proc.pid, signal.SIGTERM)
+                proc.wait(10)
+        text = said(log)
+        print(text, file=sys.stderr)
+        self.assertEqual(len(re.findall(r"^horavox\.sound: no sound device .*play silently until one opens$", text,
+                                        re.M)), 1, text)
+        self.assertNotIn("ALSA lib", text)
+
+    def test_fifo_as_a_clip_never_stops_the_clock(self):
+        # A FIFO that nobody writes: opening it the ordinary way waits for good. The clock must
+        # play the built-in clip at 12:59:59 and go on showing the seconds.
+        tmp = self.enterContext(tempfile.TemporaryDirectory())
+        with Desktop(BINARY, tray=False, accessibility=True) as d, sc.PrivatePulse(tmp) as pulse:
+            prog = d.program_dir()
+            os.makedirs(os.path.join(prog, "voice"))
+            os.mkfifo(os.path.join(prog, "voice", "29.wav"))
+            env = faked_time("@2024-05-01 12:59:40", dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"]))
+            started = os.path.getsize(pulse.recording) * 1000 // (2 * sc.RATE)
+            d.start_clock(prog, env=env)
+            d.wait_window("^语音报时$")
+            # Generous: a frozen clock never gets there, a slow one does.
+            shown = wait_for(lambda: (lambda t: t if re.fullmatch(r"13:00:0[3-9]|13:00:[1-5]\d", t) else None)(
+                d.accessible_texts().get("时间标签", "")), 90, step=0.5, what="the clock past 13:00:02")
+            time.sleep(2)
+            log = said(d.clocks[-1][1])
+            rec = sc.recording_envelope(pulse.recording)
+        print(f"the clock showed {shown}", file=sys.stderr)
+        self.assertIn("29.wav: not a regular file; the built-in clip plays instead", log)
+        _, score = sc.find(rec, sc.clip_envelope(clip(29), tmp), started)
+        print(f"built-in clip 29 scores {score:.3f}", file=sys.stderr)
+        self.assertGreater(score, 0.95)
 
 
 if __name__ == "__main__":

@@ -41,6 +41,10 @@ class PrivatePulse:
         return p
 
     def __enter__(self):
+        self._start()
+        return self
+
+    def _start(self):
         # Raised priority, as a desktop's sound server has: a busy machine must not put holes into
         # the recording that the program did not play.
         self._spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
@@ -65,7 +69,19 @@ class PrivatePulse:
                 self.__exit__(None, None, None)
                 raise RuntimeError("nothing recorded")
             time.sleep(0.05)
-        return self
+
+    def recorded_ms(self):
+        return os.path.getsize(self.recording) * 1000 // (2 * RATE)
+
+    def crash(self):
+        """Ends the sound server as a crash does (SIGKILL), and with it the recording."""
+        self.procs[0].kill()
+        self.__exit__(None, None, None)
+
+    def restart(self, recording):
+        """A new sound server in the old one's place, recording into a new file."""
+        self.recording = recording
+        self._start()
 
     def freeze(self):
         """Stops the sound server the way a hung server looks to its clients: connected, silent."""

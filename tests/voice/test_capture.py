@@ -127,6 +127,45 @@ class Capture(unittest.TestCase):
                     if name == "before any sound":
                         self.assertIn("loop failed", played, "nothing can play on a frozen server")
 
+    def test_the_next_sound_after_a_server_restart_is_heard(self):
+        """The sound server ends (as a crash does) and a new one takes its place: the next sound
+        asked for after that is heard, whether the old one ended while a clip played or a sound
+        came while there was no server at all."""
+        cases = {  # steps; when (s after the start) the server ends, and when the new one starts
+            "ended while a clip plays": (["clip:29", "wait:6000", "clip:16", "wait:6000"], 1.0, 2.0),
+            "a sound while there is none": (["clip:29", "wait:2500", "clip:16", "wait:6500", "clip:17", "wait:6000"],
+                                            1.0, 4.0),
+        }
+        for name, (argv, crash_at, restart_at) in cases.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp, sc.PrivatePulse(tmp) as pulse:
+                with subprocess.Popen([PLAYER, *argv], env=pulse.env, stdout=subprocess.PIPE, text=True) as proc:
+                    first = proc.stdout.readline()
+                    t0 = time.monotonic()
+                    time.sleep(crash_at)
+                    pulse.crash()
+                    time.sleep(max(0.0, t0 + restart_at - time.monotonic()))
+                    pulse.restart(os.path.join(tmp, "after.raw"))
+                    back_ms = (time.monotonic() - t0) * 1000
+                    # The last step of the list is the sound after the restart; where the recording
+                    # stands when its line arrives is when it was asked for.
+                    last = [a for a in argv if a.startswith("clip:")][-1]
+                    lines = [first]
+                    for line in proc.stdout:
+                        lines.append(line)
+                        if line.split()[1] == last:
+                            asked = pulse.recorded_ms()
+                    proc.wait(60)
+                    time.sleep(0.3)
+                played = steps("".join(lines))
+                self.assertGreater(played[last] - played[argv[0]], back_ms,
+                                   "the machine was too slow: the server came back after the sound was asked for")
+                rec = sc.recording_envelope(pulse.recording)
+                onset, score = sc.find(rec, sc.clip_envelope(clip(int(last[5:])), tmp), asked - 200, asked + 3000)
+                print(f"{name}: {last} heard {onset - asked:+d} ms after it was asked for (score {score:.3f})",
+                      file=sys.stderr)
+                self.assertGreater(score, 0.95, "not heard after the restart")
+                self.assertLess(onset - asked, 1500)
+
     def test_without_a_sound_server_timing_is_kept(self):
         with tempfile.TemporaryDirectory() as tmp:
             env = dict(os.environ, PULSE_SERVER="unix:" + os.path.join(tmp, "none"), XDG_RUNTIME_DIR=tmp,

@@ -128,15 +128,34 @@ class ClipFiles(unittest.TestCase):
                 peak = max(abs(x) for x in left)
                 rms = math.sqrt(sum(x * x for x in left) / len(left))
                 self.assertLess(peak, 32767, "clipped")
-                self.assertGreater(dbfs(peak), -6, "too quiet")
+                self.assertGreater(dbfs(peak), -10, "too quiet")
                 self.assertGreater(dbfs(rms), -30, "hardly audible")
                 # Full-scale runs would mean clipping even below the maximum sample value.
                 self.assertEqual(sum(1 for x in left if abs(x) >= 32000), 0)
                 if 2 <= n <= 15:
-                    # Silence trimmed: the voice starts and ends within a few milliseconds.
+                    # Silence trimmed: the voice starts and ends within a few milliseconds; 点
+                    # keeps a short breath before the minutes.
                     loud = [i for i, x in enumerate(left) if abs(x) > 160]
                     self.assertLess(loud[0] / rate, 0.015)
-                    self.assertLess((len(left) - 1 - loud[-1]) / rate, 0.025)
+                    tail = (len(left) - 1 - loud[-1]) / rate
+                    if n == 4:
+                        self.assertTrue(0.08 <= tail <= 0.2, f"pause after 点: {tail:.3f} s")
+                    else:
+                        self.assertLess(tail, 0.025)
+
+    def test_loudness_matches(self):
+        """Clips that follow each other sound equally loud: the RMS of their sound (without the
+        pause after 点) lies within 1.5 dB among the parts of the spoken time and among the
+        full-hour announcements."""
+        def level(n):
+            left = read_wave(os.path.join(CLIPS, f"{n:02d}.wav"))[2][0::2]
+            loud = [i for i, x in enumerate(left) if abs(x) > 160]
+            sound = left[loud[0]:loud[-1] + 1]
+            return dbfs(math.sqrt(sum(x * x for x in sound) / len(sound)))
+        for name, clips in (("spoken time", range(2, 16)), ("full hours", range(16, 40))):
+            with self.subTest(name):
+                levels = {n: round(level(n), 2) for n in clips}
+                self.assertLessEqual(max(levels.values()) - min(levels.values()), 1.5, levels)
 
 
 @unittest.skipUnless(shutil.which("espeak-ng"), "espeak-ng needed")

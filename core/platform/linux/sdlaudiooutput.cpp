@@ -64,9 +64,11 @@ constexpr auto ExitLimit = std::chrono::milliseconds(1000);
     X(SDL_ConvertAudio)                                                                                                \
     X(SDL_FreeWAV)                                                                                                     \
     X(SDL_GetCurrentAudioDriver)                                                                                       \
+    X(SDL_FlushEvents)                                                                                                 \
     X(SDL_GetError)                                                                                                    \
     X(SDL_InitSubSystem)                                                                                               \
     X(SDL_LoadWAV_RW)                                                                                                  \
+    X(SDL_PeepEvents)                                                                                                  \
     X(SDL_QuitSubSystem)                                                                                               \
     X(SDL_RWFromConstMem)                                                                                              \
     X(SDL_ResetHint)                                                                                                   \
@@ -155,6 +157,21 @@ bool playsAsIs(const WaveInfo &w)
     return w.tag == 1 && w.channels == DeviceChannels && w.rate == DeviceRate && w.bits == 16;
 }
 
+// ALSA prints its own errors (eight lines when there is no sound card) before SDL reports
+// the one failure worth a line. Its error handler is process-wide; SDL loads the library only
+// when it tries ALSA, so the handler is set on a reference of our own, held while SDL opens and
+// released after: a library SDL keeps loaded keeps the handler.
+void quietAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+void *quietAlsa()
+{
+    void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    using SetHandler = int (*)(void (*)(const char *, int, const char *, int, const char *, ...));
+    if (auto set = lib ? reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")) : nullptr)
+        set(&quietAlsaError);
+    return lib;
+}
+
 int64_t steadyNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -173,7 +190,9 @@ struct SdlAudioOutput::Impl {
     };
 
     // A clip that starts at a given moment, mixed in by the device callback itself so it starts
-    // on the frame heard at that moment, whatever the phase of the device's buffers.
+    // on the frame heard at that moment, whatever the phase of the device's buffers. Handed to
+    // the mixer a latency ahead instead, it starts on the next buffer: the full-hour clip was
+    // heard 56 ms late that way (36 ms early when handed over half a buffer sooner).
     struct TimedClip {
         QByteArray converted; // when the clip does not play as it is
         QByteArrayView pcm;   // device format
@@ -201,6 +220,7 @@ struct SdlAudioOutput::Impl {
     void execute(Command &c);
     bool open();
     void close();
+    bool deviceGone();
     bool busy() const;
     Mix_Chunk *speechChunk(const QList<QByteArrayView> &clips);
     Mix_Chunk *clipChunk(QByteArrayView clip);
@@ -233,6 +253,8 @@ struct SdlAudioOutput::Impl {
 
     // Owned by the worker thread.
     bool isOpen = false;
+    bool onDummy = false; // opened on the silent driver because no device would
+    bool lost = false;    // the device went away (a sound server that ended) while open
     Mix_Chunk *chunks[2] = {nullptr, nullptr};
     Mix_Music *music = nullptr;
 
@@ -269,9 +291,10 @@ void SdlAudioOutput::Impl::run()
             } else if (!changed.wait_for(lock, std::chrono::milliseconds(500), [this] { return !queue.empty(); })) {
                 lock.unlock();
                 const auto now = std::chrono::steady_clock::now();
+                const bool gone = deviceGone();
                 if (busy())
                     lastSound = now;
-                else if (now - lastSound >= idleClose)
+                else if (gone || now - lastSound >= idleClose)
                     close();
                 lock.lock();
                 continue;
@@ -300,6 +323,15 @@ void SdlAudioOutput::Impl::run()
 
 void SdlAudioOutput::Impl::execute(Command &c)
 {
+    // A new sound goes to a device that can be heard: one whose sound server ended (and maybe
+    // came back) is opened anew, and the silent stand-in gives the real device another try
+    // unless it still paces a sentence or a ring tone that this sound does not replace.
+    if (c.kind != Command::StopSpeech && c.kind != Command::Stop && isOpen) {
+        const bool pacing = (c.kind != Command::Speak && sdl->Mix_Playing(SpeechChannel) > 0) ||
+                            (c.kind != Command::Loop && sdl->Mix_PlayingMusic());
+        if (deviceGone() || (onDummy && !pacing))
+            close();
+    }
     switch (c.kind) {
     case Command::Speak: {
         Mix_Chunk *chunk = nullptr;
@@ -405,26 +437,31 @@ bool SdlAudioOutput::Impl::open()
     // SDL's own SIGINT/SIGTERM handlers would make the program ignore kill and logout.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Horavox");
-    bool ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+    void *alsa = quietAlsa();
+    // With events SDL says when the device goes away.
+    bool ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) == 0 &&
               sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
+    onDummy = !ok;
     if (!ok) {
         // Said once a run: the device is tried again at every sound.
         static bool told = false;
         if (!std::exchange(told, true))
             qCWarning(lcAudio, "no sound device (%s): chimes and speech play silently until one opens",
                       sdl->SDL_GetError());
-        if (sdl->SDL_WasInit(SDL_INIT_AUDIO))
-            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (sdl->SDL_WasInit(SDL_INIT_AUDIO | SDL_INIT_EVENTS))
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         // Silent, but paced in real time, so sequences keep their timing. The next opening tries
         // the real device again.
         sdl->SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+        ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) == 0 &&
              sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
         sdl->SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
+    if (alsa)
+        dlclose(alsa);
     if (!ok) {
         qCWarning(lcAudio) << "cannot open any audio driver:" << sdl->SDL_GetError();
-        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         return false;
     }
     sdl->Mix_AllocateChannels(2);
@@ -454,10 +491,25 @@ void SdlAudioOutput::Impl::close()
     setTimedClip({});
     sdl->Mix_ChannelFinished(nullptr);
     sdl->Mix_CloseAudio();
-    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // All of it: the sound server connection is made anew at the next opening.
+    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
     isOpen = false;
+    lost = false;
     std::lock_guard lock(mutex);
     driverName.clear();
+}
+
+bool SdlAudioOutput::Impl::deviceGone()
+{
+    if (!isOpen)
+        return false;
+    SDL_Event e;
+    while (sdl->SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED) > 0)
+        if (!e.adevice.iscapture && !std::exchange(lost, true))
+            qCInfo(lcAudio) << "the sound device went away; it is opened anew for the next sound";
+    // Nothing else is read; the queue must not fill up.
+    sdl->SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return lost;
 }
 
 bool SdlAudioOutput::Impl::busy() const
