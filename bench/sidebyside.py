@@ -23,7 +23,7 @@ against:
 Budgets (the last column): shown second no later than xclock's (median) and <= 5 / 10 ms (median /
 p95) quiet; first window <= 1.05 x the bare Qt clock; anonymous memory <= 1.75 x the bare Qt
 clock's; idle CPU <= 1.1 x; colour key <= 1.7 x and settings window open <= 2 x the plain clock's
-instructions per tick; full-hour clip <= 30 ms after hh:59:59 (median), no audible gap under load.
+instructions per tick; full-hour clip within 30 ms of hh:59:59 (median), no audible gap under load.
 
 usage: bench/sidebyside.py [BUILD_DIR] [--horavox PATH] [--quick] [--windows N] [--seconds S]
                            [--onsets N] [--no-sound] [--ticks N] [--only onsets|callgrind]
@@ -319,7 +319,7 @@ def main():
             cells = ", ".join(f"{o:+.0f}" for o, _, _ in v)
             med = statistics.median(o for o, _, _ in v)
             print(f"| full-hour clip onset after 12:59:59, first sound of the run, {cond}, ms | {cells} | | | "
-                  f"median {med:+.0f}; match {min(s for _, _, s in v):.3f}+ | ≤ 30 {verdict(med <= 30)} |")
+                  f"median {med:+.0f}; match {min(s for _, _, s in v):.3f}+ | within ±30 {verdict(abs(med) <= 30)} |")
     if "loaded" in onsets:
         v = onsets["loaded"]
         gaps = sum(g for _, g, _ in v)
