@@ -158,18 +158,22 @@ bool playsAsIs(const WaveInfo &w)
 }
 
 // ALSA prints its own errors (eight lines when there is no sound card) before SDL reports
-// the one failure worth a line. Its error handler is process-wide; SDL loads the library only
-// when it tries ALSA, so the handler is set on a reference of our own, held while SDL opens and
-// released after: a library SDL keeps loaded keeps the handler.
+// the one failure worth a line. Its error handler is process-wide, and SDL opens the same
+// library when it tries ALSA, so setting it once before SDL opens quiets them.
 void quietAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
-void *quietAlsa()
+void quietAlsa()
 {
-    void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    using SetHandler = int (*)(void (*)(const char *, int, const char *, int, const char *, ...));
-    if (auto set = lib ? reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")) : nullptr)
-        set(&quietAlsaError);
-    return lib;
+    static const bool once = [] {
+        using SetHandler = int (*)(void (*)(const char *, int, const char *, int, const char *, ...));
+        SetHandler set = nullptr;
+        const LibraryFunction f[] = {{"snd_lib_error_set_handler", reinterpret_cast<void **>(&set)}};
+        QString problem;
+        if (openLibrary("libasound.so.2", f, LibraryScope::Local, &problem))
+            set(&quietAlsaError);
+        return true;
+    }();
+    Q_UNUSED(once);
 }
 
 int64_t steadyNs()
@@ -437,7 +441,7 @@ bool SdlAudioOutput::Impl::open()
     // SDL's own SIGINT/SIGTERM handlers would make the program ignore kill and logout.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Horavox");
-    void *alsa = quietAlsa();
+    quietAlsa();
     // With events SDL says when the device goes away.
     bool ok = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) == 0 &&
               sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
@@ -457,8 +461,6 @@ bool SdlAudioOutput::Impl::open()
              sdl->Mix_OpenAudioDevice(DeviceRate, DeviceFormat, DeviceChannels, BufferFrames, nullptr, 0) == 0;
         sdl->SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
-    if (alsa)
-        dlclose(alsa);
     if (!ok) {
         qCWarning(lcAudio) << "cannot open any audio driver:" << sdl->SDL_GetError();
         sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
