@@ -1,12 +1,11 @@
 // The real desktop notification against python3-dbusmock's notification daemon on a private
 // session bus: nothing when no service runs, one Notify call when one does.
 #include "core/platform/linux/dbusnotifications.h"
+#include "mockcalls.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,7 +27,7 @@ private Q_SLOTS:
     void oneNotifyCallWithTheAlarmsText();
 
 private:
-    QList<QVariantList> notifyCalls() const;
+    std::optional<QList<QVariantList>> notifyCalls() const;
     void startDaemon();
 
     QTemporaryDir m_dir;
@@ -75,34 +74,10 @@ void DBusNotificationsTest::cleanupTestCase()
     }
 }
 
-QList<QVariantList> DBusNotificationsTest::notifyCalls() const
+std::optional<QList<QVariantList>> DBusNotificationsTest::notifyCalls() const
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(service, u"/org/freedesktop/Notifications"_qs,
-                                                      u"org.freedesktop.DBus.Mock"_qs, u"GetMethodCalls"_qs);
-    ask << u"Notify"_qs;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask);
-    QList<QVariantList> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return calls;
-    const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        quint64 stamp = 0;
-        QVariantList args;
-        list.beginStructure();
-        list >> stamp;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QDBusVariant v;
-            list >> v;
-            args << v.variant();
-        }
-        list.endArray();
-        list.endStructure();
-        calls << args;
-    }
-    list.endArray();
-    return calls;
+    return test::mockMethodCalls(QDBusConnection::sessionBus(), service, u"/org/freedesktop/Notifications"_qs,
+                                 u"Notify"_qs);
 }
 
 void DBusNotificationsTest::nothingWithoutAService()
@@ -113,7 +88,7 @@ void DBusNotificationsTest::nothingWithoutAService()
     // A service that comes later is not sent the old alarm.
     startDaemon();
     QTest::qWait(300);
-    QCOMPARE(notifyCalls().size(), 0);
+    QCOMPARE(test::callCount(notifyCalls()), 0);
 }
 
 void DBusNotificationsTest::oneNotifyCallWithTheAlarmsText()
@@ -122,8 +97,8 @@ void DBusNotificationsTest::oneNotifyCallWithTheAlarmsText()
         startDaemon();
     DBusNotifications n;
     n.notify(u"闹钟 07:30"_qs, u"起床\n喝水"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(notifyCalls().size(), 1, 5000);
-    const QVariantList call = notifyCalls().first();
+    QTRY_COMPARE_WITH_TIMEOUT(test::callCount(notifyCalls()), 1, 5000);
+    const QVariantList call = notifyCalls()->first();
     QCOMPARE(call.size(), 8);
     QCOMPARE(call[0].toString(), u"horavox"_qs);
     QCOMPARE(call[3].toString(), u"闹钟 07:30"_qs);

@@ -2,12 +2,11 @@
 // must stay out of reach: the environment points at the private bus before anything else runs,
 // and a power-off aimed anywhere else aborts the test.
 #include "core/platform/linux/logindpoweroff.h"
+#include "mockcalls.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -32,7 +31,7 @@ private Q_SLOTS:
 
 private:
     void requirePrivateBus(const LogindPowerOff &p) const;
-    QList<QVariantList> powerOffCalls() const;
+    std::optional<QList<QVariantList>> powerOffCalls() const;
 
     QTemporaryDir m_dir;
     QString m_address;
@@ -88,35 +87,9 @@ void LogindPowerOffTest::requirePrivateBus(const LogindPowerOff &p) const
         qFatal("refusing to power off through %s: not this test's private bus", qPrintable(p.busAddress()));
 }
 
-QList<QVariantList> LogindPowerOffTest::powerOffCalls() const
+std::optional<QList<QVariantList>> LogindPowerOffTest::powerOffCalls() const
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(login1, u"/org/freedesktop/login1"_qs,
-                                                      u"org.freedesktop.DBus.Mock"_qs, u"GetMethodCalls"_qs);
-    ask << u"PowerOff"_qs;
-    const QDBusMessage reply = QDBusConnection(u"probe"_qs).call(ask);
-    QList<QVariantList> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return calls;
-    // a(tav): time stamp and arguments of each call
-    const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        quint64 stamp = 0;
-        QVariantList args;
-        list.beginStructure();
-        list >> stamp;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QDBusVariant v;
-            list >> v;
-            args << v.variant();
-        }
-        list.endArray();
-        list.endStructure();
-        calls << args;
-    }
-    list.endArray();
-    return calls;
+    return test::mockMethodCalls(QDBusConnection(u"probe"_qs), login1, u"/org/freedesktop/login1"_qs, u"PowerOff"_qs);
 }
 
 void LogindPowerOffTest::addressComesFromTheEnvironment()
@@ -130,7 +103,7 @@ void LogindPowerOffTest::noBusAtTheAddressIsAFailure()
     LogindPowerOff nowhere(u"unix:path="_qs + m_dir.filePath(u"none"_qs));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^no bus at"_qs));
     QVERIFY(!nowhere.powerOff());
-    QCOMPARE(powerOffCalls().size(), 0);
+    QCOMPARE(test::callCount(powerOffCalls()), 0);
 }
 
 void LogindPowerOffTest::onePowerOffCallWithoutInteraction()
@@ -138,9 +111,9 @@ void LogindPowerOffTest::onePowerOffCallWithoutInteraction()
     LogindPowerOff power;
     requirePrivateBus(power);
     QVERIFY(power.powerOff());
-    QTRY_COMPARE_WITH_TIMEOUT(powerOffCalls().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(test::callCount(powerOffCalls()), 1, 5000);
     QTest::qWait(300); // a second request would have arrived by now
-    const QList<QVariantList> calls = powerOffCalls();
+    const QList<QVariantList> calls = *powerOffCalls();
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0], QVariantList{false});
 }

@@ -1,0 +1,53 @@
+// What a python3-dbusmock object recorded for one method: the arguments of each call.
+#pragma once
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QList>
+#include <QVariantList>
+#include <optional>
+
+namespace hv::test {
+
+// Empty when the mock did not answer, so "no calls" cannot be mistaken for a missing mock.
+inline std::optional<QList<QVariantList>> mockMethodCalls(const QDBusConnection &bus, const QString &service,
+                                                          const QString &path, const QString &method)
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                      QStringLiteral("GetMethodCalls"));
+    ask << method;
+    const QDBusMessage reply = QDBusConnection(bus).call(ask);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    // a(tav): time stamp and arguments of each call
+    QList<QVariantList> calls;
+    const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        quint64 stamp = 0;
+        QVariantList args;
+        list.beginStructure();
+        list >> stamp;
+        list.beginArray();
+        while (!list.atEnd()) {
+            QDBusVariant v;
+            list >> v;
+            args << v.variant();
+        }
+        list.endArray();
+        list.endStructure();
+        calls << args;
+    }
+    list.endArray();
+    return calls;
+}
+
+// -1 when the mock did not answer.
+inline qsizetype callCount(const std::optional<QList<QVariantList>> &calls)
+{
+    return calls ? calls->size() : -1;
+}
+
+} // namespace hv::test
