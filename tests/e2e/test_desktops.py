@@ -182,7 +182,7 @@ class DesktopTest(unittest.TestCase):
         env = {"PATH": os.environ["PATH"], "HOME": user.home, "XDG_RUNTIME_DIR": user.runtime, "LANG": "C.UTF-8",
                "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
         procs = []
-        self.addCleanup(lambda: [(p.terminate(), p.wait()) for p in reversed(procs) if p.poll() is None])
+        self.addCleanup(lambda: [stop(p) for p in reversed(procs)])
         log = open(os.path.join(user.base, "sway.stderr"), "w+")
         self.addCleanup(log.close)
         sway = subprocess.Popen(["sway", "-c", config], env=env, stdout=subprocess.DEVNULL, stderr=log,
@@ -223,13 +223,14 @@ class DesktopTest(unittest.TestCase):
         rect = wait_for(clock_rect, 120, 0.3, "the clock on sway")
         place = tuple(int(v) for v in re.search(r"position (\d+) (\d+)", rule).groups())
         self.assertEqual((place, rect["width"], rect["height"]), ((510, 10), 400, 110))
-        wait_for(lambda: (clock_rect()["x"], clock_rect()["y"]) == place, 30, 0.3, f"the clock at {place}, not {rect}")
+        # The tree may lack the window for a moment while sway moves it.
+        wait_for(lambda: (r := clock_rect()) is not None and (r["x"], r["y"]) == place, 30, 0.3,
+                 f"the clock at {place}, not {rect}")
 
     def stop_compositor(self, d):
         for p in d.procs:
-            if os.path.basename(str(p.args[0])) == "xcompmgr" and p.poll() is None:
-                p.terminate()
-                p.wait()
+            if os.path.basename(str(p.args[0])) == "xcompmgr":
+                stop(p)
 
     # -- what the checks use ---------------------------------------------------------------------
     def display_lines(self, d):
@@ -346,6 +347,17 @@ class MutterPointer:
 
 for _name in DESKTOPS:
     setattr(DesktopTest, f"test_{_name}", lambda self, n=_name: self.check_desktop(n))
+
+
+def stop(p):
+    """Ends a process this test started; one that ignores SIGTERM is killed."""
+    if p.poll() is None:
+        p.terminate()
+        try:
+            p.wait(10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
 
 
 if __name__ == "__main__":
