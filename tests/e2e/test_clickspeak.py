@@ -4,6 +4,7 @@ with it "关" the same gesture drags the window and nothing is heard.
 The real binary on the private desktop, its clock faked with faketime, its sound played into a
 private PulseAudio null sink and searched for the clips.
 """
+import contextlib
 import math
 import os
 import sys
@@ -43,10 +44,11 @@ def recorded_ms(pulse):
 
 @unittest.skipUnless(sc.available() and faketime_available(), "tools missing")
 class ClickOnTheTime(unittest.TestCase):
-    def press_and_drag(self, switch, start, listen, record_ms=0):
-        """Starts the clock at the faked time start, presses on the time, drags at a hand's pace,
-        releases and listens for listen seconds, and on until record_ms after the start. Returns the window's place before and after,
-        the recording's envelope, where (ms) in it the program started and the press came."""
+    @contextlib.contextmanager
+    def clock_heard(self, switch, start):
+        """The clock started at the faked time start with 点击时间报时 = switch, its sound recorded.
+        Yields the desktop, the sound server, where (ms) the recording stood at the start and a
+        scratch folder; the clock must still run at the end, and is then stopped."""
         work = self.enterContext(tempfile.TemporaryDirectory())
         with Desktop(BINARY) as d, sc.PrivatePulse(work) as pulse:
             prog = d.program_dir()
@@ -55,25 +57,32 @@ class ClickOnTheTime(unittest.TestCase):
             started = recorded_ms(pulse)
             proc = d.spawn([os.path.join(prog, "horavox")], env=env)
             try:
-                win = d.wait_window(CLOCK)
-                wait_for(lambda: d.geometry(win)[:2] == (510, 10), what="clock at its place")
-                time.sleep(1.5)
-                before = d.geometry(win)[:2]
-                x, y = PRESS
-                steps = []
-                for i in range(1, 11):  # the window manager follows each motion
-                    steps += ["mousemove", str(x + DRAG[0] * i // 10), str(y + DRAG[1] * i // 10), "sleep", "0.05"]
-                d.run(["xdotool", "mousemove", str(x), str(y), "sleep", "0.3"])
-                pressed = recorded_ms(pulse)
-                d.run(["xdotool", "mousedown", "1", "sleep", "0.5", *steps, "sleep", "0.3", "mouseup", "1"])
-                time.sleep(listen)
-                wait_for(lambda: recorded_ms(pulse) >= started + record_ms, timeout=30, what="recording")
-                after = d.geometry(win)[:2]
+                yield d, pulse, started, work
                 self.assertIsNone(proc.poll(), "the clock quit")
             finally:
                 if proc.poll() is None:
                     proc.terminate()
                     proc.wait(10)
+
+    def press_and_drag(self, switch, start, listen, record_ms=0):
+        """Starts the clock at the faked time start, presses on the time, drags at a hand's pace,
+        releases and listens for listen seconds, and on until record_ms after the start. Returns the window's place before and after,
+        the recording's envelope, where (ms) in it the program started and the press came."""
+        with self.clock_heard(switch, start) as (d, pulse, started, work):
+            win = d.wait_window(CLOCK)
+            wait_for(lambda: d.geometry(win)[:2] == (510, 10), what="clock at its place")
+            time.sleep(1.5)
+            before = d.geometry(win)[:2]
+            x, y = PRESS
+            steps = []
+            for i in range(1, 11):  # the window manager follows each motion
+                steps += ["mousemove", str(x + DRAG[0] * i // 10), str(y + DRAG[1] * i // 10), "sleep", "0.05"]
+            d.run(["xdotool", "mousemove", str(x), str(y), "sleep", "0.3"])
+            pressed = recorded_ms(pulse)
+            d.run(["xdotool", "mousedown", "1", "sleep", "0.5", *steps, "sleep", "0.3", "mouseup", "1"])
+            time.sleep(listen)
+            wait_for(lambda: recorded_ms(pulse) >= started + record_ms, timeout=30, what="recording")
+            after = d.geometry(win)[:2]
         return before, after, sc.recording_envelope(pulse.recording), started, pressed, work
 
     def sentence(self, clips, tmp):
@@ -108,28 +117,17 @@ class ClickOnTheTime(unittest.TestCase):
     def test_a_second_press_cuts_the_running_sentence(self):
         # Two presses 1.3 s apart: the first sentence stops where the second starts. Heard mixed,
         # the recording after the second start would follow the sum of both, not one sentence.
-        work = self.enterContext(tempfile.TemporaryDirectory())
-        with Desktop(BINARY) as d, sc.PrivatePulse(work) as pulse:
-            prog = d.program_dir()
-            set_keys(prog, 点击时间报时="开", 开启置顶="关", 穿透鼠标="关", 背景透明="关")
-            env = faked_time("@" + SPEAK_START, dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"]))
-            proc = d.spawn([os.path.join(prog, "horavox")], env=env)
-            try:
-                win = d.wait_window(CLOCK)
-                wait_for(lambda: d.geometry(win)[:2] == (510, 10), what="clock at its place")
-                time.sleep(1.5)
-                d.run(["xdotool", "mousemove", *map(str, PRESS), "sleep", "0.3"])
-                first = recorded_ms(pulse)
-                d.run(["xdotool", "click", "1"])
-                time.sleep(1.3)
-                second = recorded_ms(pulse)
-                d.run(["xdotool", "click", "1"])
-                wait_for(lambda: recorded_ms(pulse) >= second + 7000, timeout=30, what="recording")
-                self.assertIsNone(proc.poll(), "the clock quit")
-            finally:
-                if proc.poll() is None:
-                    proc.terminate()
-                    proc.wait(10)
+        with self.clock_heard("开", SPEAK_START) as (d, pulse, _, work):
+            win = d.wait_window(CLOCK)
+            wait_for(lambda: d.geometry(win)[:2] == (510, 10), what="clock at its place")
+            time.sleep(1.5)
+            d.run(["xdotool", "mousemove", *map(str, PRESS), "sleep", "0.3"])
+            first = recorded_ms(pulse)
+            d.run(["xdotool", "click", "1"])
+            time.sleep(1.3)
+            second = recorded_ms(pulse)
+            d.run(["xdotool", "click", "1"])
+            wait_for(lambda: recorded_ms(pulse) >= second + 7000, timeout=30, what="recording")
         rec = sc.recording_envelope(pulse.recording)
         sentence = self.sentence(SPOKEN, work)
         n = len(sentence)
@@ -150,31 +148,19 @@ class ClickOnTheTime(unittest.TestCase):
     def test_after_the_sound_server_restarts_a_press_is_heard(self):
         # The server ends while the full-hour clip plays and a new one starts: the next sound,
         # a press on the time, is heard through the new server at once.
-        work = self.enterContext(tempfile.TemporaryDirectory())
-        with Desktop(BINARY) as d, sc.PrivatePulse(work) as pulse:
-            prog = d.program_dir()
-            set_keys(prog, 点击时间报时="开", 开启置顶="关", 穿透鼠标="关", 背景透明="关")
-            env = faked_time("@2024-05-01 12:59:52", dict(d.env, TZ="Asia/Shanghai", PULSE_SERVER=pulse.env["PULSE_SERVER"]))
-            started = recorded_ms(pulse)
-            proc = d.spawn([os.path.join(prog, "horavox")], env=env)
-            try:
-                d.wait_window(CLOCK)
-                d.run(["xdotool", "mousemove", *map(str, PRESS)])
-                # 12:59:59 and a second of clip 29; a slow start only moves the moment later.
-                wait_for(lambda: max(sc.recording_envelope(pulse.recording)[started // 10:] or [0]) > SILENCE,
-                         timeout=60, what="the full-hour clip")
-                time.sleep(1)
-                pulse.crash()
-                pulse.restart(os.path.join(work, "after.raw"))
-                time.sleep(1)
-                pressed = recorded_ms(pulse)
-                d.run(["xdotool", "click", "1"])
-                wait_for(lambda: recorded_ms(pulse) >= pressed + 6000, timeout=30, what="recording")
-                self.assertIsNone(proc.poll(), "the clock quit")
-            finally:
-                if proc.poll() is None:
-                    proc.terminate()
-                    proc.wait(10)
+        with self.clock_heard("开", "2024-05-01 12:59:52") as (d, pulse, started, work):
+            d.wait_window(CLOCK)
+            d.run(["xdotool", "mousemove", *map(str, PRESS)])
+            # 12:59:59 and a second of clip 29; a slow start only moves the moment later.
+            wait_for(lambda: max(sc.recording_envelope(pulse.recording)[started // 10:] or [0]) > SILENCE,
+                     timeout=60, what="the full-hour clip")
+            time.sleep(1)
+            pulse.crash()
+            pulse.restart(os.path.join(work, "after.raw"))
+            time.sleep(1)
+            pressed = recorded_ms(pulse)
+            d.run(["xdotool", "click", "1"])
+            wait_for(lambda: recorded_ms(pulse) >= pressed + 6000, timeout=30, what="recording")
         rec = sc.recording_envelope(pulse.recording)
         # 现在是北京时间 十 三 点 零 零 分, or a minute later on a slow machine.
         scores = {}
