@@ -214,10 +214,12 @@ bool storeRepeatingAlarm(const ConfigFile &config, const RepeatingAlarm &a)
         return false;
     QString message = a.message;
     message.replace(QStringLiteral("\r\n"), QStringLiteral("#?")).replace(u'\n', QStringLiteral("#?"));
-    return config.writeText(keyOf(a.number, u"时间"), QuietHours::timeText(a.time)) &&
-           config.writeText(keyOf(a.number, u"重复"), a.repeat) &&
+    // The time last: the alarm exists from then on, so a write that fails before leaves no new
+    // alarm ringing by a repeat it was not given.
+    return config.writeText(keyOf(a.number, u"重复"), a.repeat) &&
            config.writeText(keyOf(a.number, u"铃声"), a.sound) && config.writeText(keyOf(a.number, u"提示"), message) &&
-           config.writeText(keyOf(a.number, u"开启"), a.on ? QStringLiteral("开") : QStringLiteral("关"));
+           config.writeText(keyOf(a.number, u"开启"), a.on ? QStringLiteral("开") : QStringLiteral("关")) &&
+           config.writeText(keyOf(a.number, u"时间"), QuietHours::timeText(a.time));
 }
 
 bool removeRepeatingAlarm(const ConfigFile &config, int number)

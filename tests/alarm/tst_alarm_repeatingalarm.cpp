@@ -1,8 +1,10 @@
 #include "alarm/repeatingalarm.h"
 #include "core/configfile.h"
+#include "core/platform/files.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void nextRingSkipsToTheRightDay_data();
     void nextRingSkipsToTheRightDay();
     void storedKeysRoundTrip();
+    void aSaveCutShortLeavesNoNewAlarm();
 };
 
 void RepeatingAlarmTest::parsesTheStoredForms_data()
@@ -185,6 +188,28 @@ void RepeatingAlarmTest::storedKeysRoundTrip()
     QStringList lines = QStringDecoder("GB18030").decode(f.readAll()).operator QString().split(u'\n');
     lines.removeIf([](const QString &l) { return l.contains(QRegularExpression(QStringLiteral("^闹钟[2-9]"))); });
     QCOMPARE(lines, QStringDecoder("GB18030").decode(defaults).operator QString().split(u'\n'));
+}
+
+void RepeatingAlarmTest::aSaveCutShortLeavesNoNewAlarm()
+{
+    // The disk fills after the first key: an alarm whose time alone reached the file would ring
+    // every day instead of on workdays only.
+    QTemporaryDir dir;
+    ConfigFile config(dir.filePath(u"install.ini"_qs));
+    config.writeDefaults();
+    int writes = 0;
+    setFileFaultForTesting(
+        [&writes](FileStep step) { return step == FileStep::CreateTemp && ++writes > 1 ? ENOSPC : 0; });
+    const auto restore = qScopeGuard([] { setFileFaultForTesting({}); });
+    RepeatingAlarm a;
+    a.number = 4;
+    a.time = QTime(7, 0);
+    a.repeat = u"工作日"_qs;
+    a.on = true;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not be written"_qs));
+    QVERIFY(!storeRepeatingAlarm(config, a));
+    QCOMPARE(writes, 2);
+    QCOMPARE(loadRepeatingAlarms(config).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(RepeatingAlarmTest)
