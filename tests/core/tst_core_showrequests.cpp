@@ -5,8 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace hv;
@@ -64,6 +67,38 @@ private slots:
         QVERIFY(!r.listen(path("file.sock"), [] {}));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("keep"));
+    }
+
+    void aListenerThatNeverAcceptsHoldsNoOneUp()
+    {
+        // Anyone may take an abstract name first and fill its queue; asking it must still return.
+        const QString name = QStringLiteral("@horavox-test-full-%1").arg(::getpid());
+        const QByteArray n = QFile::encodeName(name);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        memcpy(addr.sun_path + 1, n.constData() + 1, size_t(n.size() - 1));
+        const auto len = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(n.size()));
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QCOMPARE(::bind(server, reinterpret_cast<sockaddr *>(&addr), len), 0);
+        QCOMPARE(::listen(server, 0), 0);
+        QList<int> waiting;
+        for (int i = 0; i < 64; ++i) {
+            const int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            waiting << c;
+            if (::connect(c, reinterpret_cast<sockaddr *>(&addr), len) != 0)
+                break; // the queue is full
+        }
+        QVERIFY(errno == EAGAIN);
+        // On a thread of its own, so a connect that blocks shows as a failure, not a hung test.
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread([done, name] {
+            ShowRequests::connectTo(name);
+            *done = true;
+        }).detach();
+        QTRY_VERIFY_WITH_TIMEOUT(done->load(), 30000);
+        for (int c : waiting)
+            ::close(c);
+        ::close(server);
     }
 
     void socketGoesWithTheHolder()

@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <sys/socket.h>
@@ -101,11 +102,20 @@ ShowRequests::Listener ShowRequests::connectTo(const QString &path)
     const socklen_t len = addressOf(path, &addr);
     if (!len)
         return Listener::None;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Not blocking: a listener whose queue is full (anyone may take an abstract name and never
+    // accept) would hold the start-up for good. The holder accepts at once, so a short wait does.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return Listener::None;
+    int result = -1;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        result = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), len);
+        if (result == 0 || errno != EAGAIN)
+            break;
+        ::usleep(50'000);
+    }
     Listener who = Listener::None;
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0) {
+    if (result == 0) {
         ucred peer{};
         socklen_t peerLen = sizeof peer;
         const bool sameUser = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerLen) == 0 && peer.uid == ::getuid();
