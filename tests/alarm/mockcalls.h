@@ -1,4 +1,4 @@
-// What a python3-dbusmock object recorded for one method: the arguments of each call.
+// A private bus for a python3-dbusmock service, and what the mock recorded for one method.
 #pragma once
 
 #include <QDBusArgument>
@@ -6,10 +6,26 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QList>
+#include <QProcess>
 #include <QVariantList>
 #include <optional>
 
 namespace hv::test {
+
+// Starts a bus daemon of its own on `socketPath`; its address, or empty when none came up.
+inline QString startPrivateBus(QProcess &daemon, const QString &socketPath)
+{
+    const QString address = QStringLiteral("unix:path=") + socketPath;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                  QStringLiteral("--address=") + address});
+    if (!daemon.waitForStarted(5000))
+        return {};
+    for (int i = 0; i < 50 && !daemon.canReadLine(); ++i)
+        daemon.waitForReadyRead(100);
+    const QString printed = QString::fromUtf8(daemon.readLine()).trimmed();
+    return printed.startsWith(address) ? printed : QString();
+}
 
 // Empty when the mock did not answer, so "no calls" cannot be mistaken for a missing mock.
 inline std::optional<QList<QVariantList>> mockMethodCalls(const QDBusConnection &bus, const QString &service,

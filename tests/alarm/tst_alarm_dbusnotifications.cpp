@@ -39,13 +39,8 @@ private:
 void DBusNotificationsTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_bus.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--print-address=1"_qs,
-                                    u"--address=unix:path="_qs + m_dir.filePath(u"bus"_qs)});
-    QVERIFY2(m_bus.waitForStarted(5000), "dbus-daemon missing");
-    for (int i = 0; i < 50 && !m_bus.canReadLine(); ++i)
-        m_bus.waitForReadyRead(100);
-    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-    QVERIFY2(m_address.startsWith(u"unix:path="_qs + m_dir.filePath(u"bus"_qs)), qPrintable(m_address));
+    m_address = test::startPrivateBus(m_bus, m_dir.filePath(u"bus"_qs));
+    QVERIFY2(!m_address.isEmpty(), "no private bus: is dbus-daemon there?");
     // Before anything asks for the session bus: the program's default bus is this one.
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
     QVERIFY(QDBusConnection::sessionBus().isConnected());

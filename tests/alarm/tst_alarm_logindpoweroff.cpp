@@ -45,13 +45,8 @@ void LogindPowerOffTest::initTestCase()
     // Until the private bus is up, any system bus use must fail rather than find the real one.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", QByteArray("unix:path=") + m_dir.filePath(u"none"_qs).toUtf8());
 
-    m_daemon.start(u"dbus-daemon"_qs, {u"--session"_qs, u"--nofork"_qs, u"--print-address=1"_qs,
-                                       u"--address=unix:path="_qs + m_dir.filePath(u"bus"_qs)});
-    QVERIFY2(m_daemon.waitForStarted(5000), "dbus-daemon missing");
-    for (int i = 0; i < 50 && !m_daemon.canReadLine(); ++i)
-        m_daemon.waitForReadyRead(100);
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    QVERIFY2(m_address.startsWith(u"unix:path="_qs + m_dir.filePath(u"bus"_qs)), qPrintable(m_address));
+    m_address = test::startPrivateBus(m_daemon, m_dir.filePath(u"bus"_qs));
+    QVERIFY2(!m_address.isEmpty(), "no private bus: is dbus-daemon there?");
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
