@@ -8,6 +8,7 @@
 #include <QList>
 #include <QProcess>
 #include <QVariantList>
+#include <initializer_list>
 #include <optional>
 
 namespace hv::test {
@@ -58,6 +59,19 @@ inline std::optional<QList<QVariantList>> mockMethodCalls(const QDBusConnection 
     }
     list.endArray();
     return calls;
+}
+
+// Ends the test's own processes, the mock before its bus.
+inline void stopProcesses(std::initializer_list<QProcess *> processes)
+{
+    for (QProcess *p : processes) {
+        if (p->state() == QProcess::NotRunning)
+            continue;
+        p->terminate();
+        if (!p->waitForFinished(5000))
+            p->kill();
+        p->waitForFinished(2000);
+    }
 }
 
 // -1 when the mock did not answer.

@@ -59,14 +59,7 @@ void DBusNotificationsTest::startDaemon()
 
 void DBusNotificationsTest::cleanupTestCase()
 {
-    for (QProcess *p : {&m_daemon, &m_bus}) {
-        if (p->state() == QProcess::NotRunning)
-            continue;
-        p->terminate();
-        if (!p->waitForFinished(5000))
-            p->kill();
-        p->waitForFinished(2000);
-    }
+    test::stopProcesses({&m_daemon, &m_bus});
 }
 
 std::optional<QList<QVariantList>> DBusNotificationsTest::notifyCalls() const

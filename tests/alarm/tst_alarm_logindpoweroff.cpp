@@ -65,14 +65,7 @@ void LogindPowerOffTest::initTestCase()
 void LogindPowerOffTest::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(u"probe"_qs);
-    for (QProcess *p : {&m_logind, &m_daemon}) {
-        if (p->state() == QProcess::NotRunning)
-            continue;
-        p->terminate();
-        if (!p->waitForFinished(5000))
-            p->kill();
-        p->waitForFinished(2000);
-    }
+    test::stopProcesses({&m_logind, &m_daemon});
 }
 
 void LogindPowerOffTest::requirePrivateBus(const LogindPowerOff &p) const
